@@ -1,0 +1,64 @@
+#include "app/morvix_demo.h"
+
+#include "info/subs.h"
+#include "platform/application.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+
+using platform::ToInt16;
+
+void morvix_demo::Form_Load() {
+  pfad = platform::ProgramFolder();
+  datenpfad = pfad + QStringLiteral("daten") + platform::Separator();
+  vis_1(1);
+
+  hoehe = 9060;
+  breite = 15360;
+  rand = 0;
+
+  Picture1->setHeight(hoehe);
+  Picture1->setTop(400);
+  Picture1->setWidth(breite);
+  Picture1->setLeft(0);
+
+  Image6->setHeight(ToInt16(hoehe - 2 * rand));
+  Image6->setTop(rand);
+  Image6->setWidth(ToInt16(breite - 2 * rand));
+  Image6->setLeft(rand);
+
+  Image4->setHeight(940);
+  Image4->setWidth(4800);
+
+  Frame3->setWidth(15360);
+  Frame3->setHeight(1260);
+  Frame3->setLeft(0);
+  Frame3->setTop(9500);
+
+  double w = Width();
+  double h = Height();
+  subs::Get().checkpix(w, h);
+  setLeft(w);
+  setTop(h);
+}
+
+void morvix_demo::vis_1(int x) {
+  bool a = false;
+  if (x == 1) {
+    a = true;
+    Label11->setVisible(false);
+  }
+  for (std::int16_t index = 0; index <= 8; ++index) Command1[index]->setVisible(a);
+  Picture1->setVisible(!a);
+  Frame2->setVisible(!a);
+  Picture2->setVisible(a);
+  Image7->setVisible(a);
+  Picture4->setVisible(a);
+  Image1->setVisible(a);
+  Label1->setVisible(!a);
+  Image4->setVisible(!a);
+  Frame3->setVisible(!a);
+  Command3[1]->setVisible(a);
+  Command3[2]->setVisible(a);
+}
+
+void morvix_demo::CloseBoxPressed() { platform::EndProgram(); }

@@ -1,0 +1,67 @@
+#include "platform/application.h"
+
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/failure.h"
+
+namespace platform {
+
+Application::Application(int& argc, char** argv, const QString& displayName)
+    : QApplication(argc, argv) {
+  setApplicationDisplayName(displayName);
+  // The program ends through "Ende" or the main window's close box, never because a
+  // dialog such as the info window was the last window left.
+  setQuitOnLastWindowClosed(false);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const RuntimeFailure& failure) {
+    Fail(failure);
+  }
+}
+
+int Application::Run(const std::function<void()>& startUp) {
+  try {
+    startUp();
+  } catch (const RuntimeFailure& failure) {
+    Fail(failure);
+  }
+  return exec();
+}
+
+void Application::Fail(const RuntimeFailure& failure) {
+  const QString title = applicationDisplayName();
+  std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(failure.message()));
+  std::fflush(stderr);
+  QMessageBox::critical(nullptr, title, failure.message());
+  std::exit(1);
+}
+
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+std::function<void()>& EndOverride() {
+  static std::function<void()> end;
+  return end;
+}
+
+}  // namespace
+
+void EndProgram() {
+  if (EndOverride()) {
+    EndOverride()();
+    return;
+  }
+  QCoreApplication::exit(0);
+}
+
+void SetEndProgramForTesting(std::function<void()> end) { EndOverride() = std::move(end); }
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+namespace platform {
+
+class RuntimeFailure;
+
+// The application object. It is the one place where a run-time failure is caught: at
+// the boundary of event delivery (and around start-up), where the failure is written
+// to stderr, shown in a critical message box titled with the program's name, and the
+// program ends with a non-zero exit status.
+class Application : public QApplication {
+ public:
+  Application(int& argc, char** argv, const QString& displayName);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // Runs start-up under the same guard, then the event loop; returns the exit status.
+  int Run(const std::function<void()>& startUp);
+
+  // Reports the failure and ends the process with exit status 1.
+  [[noreturn]] static void Fail(const RuntimeFailure& failure);
+};
+
+}  // namespace platform
+
+namespace platform {
+
+// Ends the program at once: the event loop is left and the program exits with status 0.
+void EndProgram();
+
+// Tests cannot let the program end; they see the request through this instead.
+void SetEndProgramForTesting(std::function<void()> end);
+
+}  // namespace platform

@@ -1,0 +1,331 @@
+#include "platform/controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "platform/failure.h"
+#include "platform/twips.h"
+
+namespace platform {
+
+// ---- Control ----------------------------------------------------------------------
+
+void Control::setLeft(double twips) {
+  left_ = twips;
+  ApplyGeometry();
+}
+
+void Control::setTop(double twips) {
+  top_ = twips;
+  ApplyGeometry();
+}
+
+void Control::setWidth(double twips) {
+  width_ = AdjustSize(twips);
+  ApplyGeometry();
+}
+
+void Control::setHeight(double twips) {
+  height_ = AdjustSize(twips);
+  ApplyGeometry();
+}
+
+void Control::Move(double left, double top, double width, double height) {
+  left_ = left;
+  top_ = top;
+  width_ = AdjustSize(width);
+  height_ = AdjustSize(height);
+  ApplyGeometry();
+}
+
+void Control::ApplyGeometry() {
+  self_->setGeometry(ToPixels(left_), ToPixels(top_), std::max(0, ToPixels(width_)),
+                     std::max(0, ToPixels(height_)));
+}
+
+void ThrowNoSuchMember(std::int16_t index) {
+  throw RuntimeFailure(
+      QStringLiteral("Das Steuerelementfeld hat kein Element mit dem Index %1.").arg(index));
+}
+
+QFont DesignFont(const QString& face, float points, bool bold) {
+  QFont font(face);
+  // Sizes below one point are shown at one point rather than refused.
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0))));
+  font.setBold(bold);
+  return font;
+}
+
+// ---- Label ------------------------------------------------------------------------
+
+Label::Label(QWidget* container) : QLabel(container), Control(this) {
+  setWordWrap(true);
+  setTextFormat(Qt::PlainText);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setAutoFillBackground(false);
+  ApplyFont();
+}
+
+void Label::setCaption(const QString& caption) {
+  caption_ = caption;
+  // Line breaks come as CR LF, LF CR, or alone; each pair is one break on screen.
+  QString shown = caption;
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+  shown.replace(u'\r', u'\n');
+  setText(shown);
+}
+
+void Label::setFontSize(float points) {
+  fontSize_ = points;
+  ApplyFont();
+}
+
+void Label::setFontBold(bool bold) {
+  fontBold_ = bold;
+  ApplyFont();
+}
+
+void Label::setFontName(const QString& face) {
+  fontName_ = face;
+  ApplyFont();
+}
+
+void Label::ApplyFont() { setFont(DesignFont(fontName_, fontSize_, fontBold_)); }
+
+void Label::setForeColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, color);
+  setPalette(p);
+}
+
+void Label::setBackColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, color);
+  setPalette(p);
+}
+
+void Label::setCentered(bool centered) {
+  setAlignment((centered ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+}
+
+void Label::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  QLabel::mousePressEvent(event);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint());
+  pressed_ = false;
+  QLabel::mouseReleaseEvent(event);
+  if (click && onClick) onClick();
+}
+
+// ---- CommandButton ----------------------------------------------------------------
+
+CommandButton::CommandButton(QWidget* container) : QPushButton(container), Control(this) {
+  setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25f, false));
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (onClick) onClick();
+  });
+}
+
+void CommandButton::setPicture(const Picture& picture) {
+  picture_ = picture;
+  update();
+}
+
+void CommandButton::setBackColor(const QColor& color) {
+  face_ = color;
+  update();
+}
+
+void CommandButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect area = rect();
+  if (!picture_.isNull()) {
+    painter.drawImage(area.topLeft(), picture_.imageAt(area.size()));
+  } else {
+    painter.fillRect(area, face_.isValid() ? face_ : palette().color(QPalette::Button));
+  }
+
+  // A raised bevel, sunken while pressed, drawn over the face.
+  const bool down = isDown();
+  const QColor light = down ? QColor(64, 64, 64) : QColor(255, 255, 255);
+  const QColor dark = down ? QColor(255, 255, 255) : QColor(64, 64, 64);
+  painter.setPen(light);
+  painter.drawLine(area.topLeft(), area.topRight());
+  painter.drawLine(area.topLeft(), area.bottomLeft());
+  painter.setPen(dark);
+  painter.drawLine(area.bottomLeft(), area.bottomRight());
+  painter.drawLine(area.topRight(), area.bottomRight());
+
+  painter.setPen(isEnabled() ? QColor(Qt::black) : QColor(128, 128, 128));
+  painter.setFont(font());
+  const QRect textArea = area.translated(down ? 1 : 0, down ? 1 : 0);
+  painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, text());
+  if (hasFocus()) {
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = area.adjusted(3, 3, -3, -3);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+  }
+}
+
+// ---- Frame ------------------------------------------------------------------------
+
+Frame::Frame(QWidget* container) : QFrame(container), Control(this) {
+  setFrameStyle(QFrame::NoFrame);
+  setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25f, false));
+}
+
+void Frame::setBackColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, color);
+  setPalette(p);
+  setAutoFillBackground(true);
+}
+
+void Frame::setBorder(bool border) {
+  setFrameStyle(border ? (QFrame::Box | QFrame::Sunken) : QFrame::NoFrame);
+}
+
+// ---- PictureBox -------------------------------------------------------------------
+
+PictureBox::PictureBox(QWidget* container) : QFrame(container), Control(this) {
+  setFrameStyle(QFrame::NoFrame);
+}
+
+void PictureBox::setPicture(const Picture& picture) {
+  picture_ = picture;
+  if (autoSize_ && !picture.isNull()) {
+    const int border = 2 * frameWidth();
+    setHeight(ToTwips(picture.size().height() + border));
+    setWidth(ToTwips(picture.size().width() + border));
+  }
+  update();
+}
+
+void PictureBox::setBackColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, color);
+  setPalette(p);
+  setAutoFillBackground(true);
+}
+
+void PictureBox::setBorder(bool border) {
+  if (border) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+  } else {
+    setFrameStyle(QFrame::NoFrame);
+  }
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+  if (!picture_.isNull()) {
+    QPainter painter(this);
+    const QRect inner = contentsRect();
+    painter.setClipRect(inner);
+    painter.drawImage(inner.topLeft(), picture_.imageAt(picture_.size()));
+  }
+  QFrame::paintEvent(event);
+}
+
+// ---- Image ------------------------------------------------------------------------
+
+Image::Image(QWidget* container) : QWidget(container), Control(this) {}
+
+void Image::setPicture(const Picture& picture) {
+  picture_ = picture;
+  if (!stretch_ && !picture.isNull()) {
+    setHeight(ToTwips(picture.size().height()));
+    setWidth(ToTwips(picture.size().width()));
+  }
+  update();
+}
+
+void Image::setStretch(bool stretch) {
+  stretch_ = stretch;
+  update();
+}
+
+double Image::AdjustSize(double twips) const { return SnapToPixels(twips); }
+
+void Image::paintEvent(QPaintEvent*) {
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  const QSize target = stretch_ ? size() : picture_.size();
+  painter.drawImage(QPoint(0, 0), picture_.imageAt(target));
+}
+
+// ---- Shape ------------------------------------------------------------------------
+
+Shape::Shape(QWidget* container) : QWidget(container), Control(this) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// ---- ListBox ----------------------------------------------------------------------
+
+ListBox::ListBox(QWidget* container) : QWidget(container), Control(this) {
+  setAutoFillBackground(true);
+}
+
+const QString& ListBox::List(int index) const {
+  if (index < 0 || index >= items_.size()) {
+    throw RuntimeFailure(
+        QStringLiteral("Die Liste hat keinen Eintrag mit dem Index %1.").arg(index));
+  }
+  return items_.at(index);
+}
+
+void ListBox::setBackColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, color);
+  setPalette(p);
+}
+
+void ListBox::setForeColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, color);
+  setPalette(p);
+}
+
+void ListBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  const int lineHeight = fontMetrics().height();
+  for (int i = 0, y = 0; i < items_.size() && y < height(); ++i, y += lineHeight) {
+    painter.drawText(2, y + fontMetrics().ascent(), items_[i]);
+  }
+}
+
+// ---- Timer ------------------------------------------------------------------------
+
+Timer::Timer(QObject* owner) : QObject(owner), timer_(new QTimer(this)) {
+  timer_->setTimerType(Qt::CoarseTimer);
+  connect(timer_, &QTimer::timeout, this, [this] { Fire(); });
+}
+
+void Timer::setEnabled(bool enabled) {
+  if (enabled) {
+    timer_->start();
+  } else {
+    timer_->stop();
+  }
+}
+
+void Timer::Fire() {
+  if (onTimer) onTimer();
+}
+
+}  // namespace platform

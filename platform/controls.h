@@ -1,0 +1,245 @@
+#pragma once
+
+#include <QColor>
+#include <QCursor>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/picture.h"
+
+namespace platform {
+
+// What every control of a window design has: a place and size in twips relative to the
+// inner area of its container, its own visibility, and a tab index. The twips values are
+// kept as set, so reading back what was written gives the same number.
+class Control {
+ public:
+  explicit Control(QWidget* self) : self_(self) {}
+  virtual ~Control() = default;
+
+  double Left() const { return left_; }
+  double Top() const { return top_; }
+  double Width() const { return width_; }
+  double Height() const { return height_; }
+  void setLeft(double twips);
+  void setTop(double twips);
+  void setWidth(double twips);
+  void setHeight(double twips);
+  void Move(double left, double top, double width, double height);
+
+  // The control's own Visible flag; a control in a hidden container stays unseen.
+  bool Visible() const { return !self_->isHidden(); }
+
+  int TabIndex() const { return tabIndex_; }
+  void setTabIndex(int index) { tabIndex_ = index; }
+
+  QWidget* widget() const { return self_; }
+
+ protected:
+  // The size that the control actually takes when given one; most keep it as given.
+  virtual double AdjustSize(double twips) const { return twips; }
+  void ApplyGeometry();
+
+ private:
+  QWidget* self_;
+  double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int tabIndex_ = -1;
+};
+
+// A font as the designs give it: face, size in points, bold. Sizes are turned into
+// pixels at 96 dots per inch, the resolution the twips layout is made for.
+QFont DesignFont(const QString& face, float points, bool bold);
+
+class Label : public QLabel, public Control {
+ public:
+  explicit Label(QWidget* container);
+
+  QString Caption() const { return caption_; }
+  void setCaption(const QString& caption);
+  float FontSize() const { return fontSize_; }
+  void setFontSize(float points);
+  bool FontBold() const { return fontBold_; }
+  void setFontBold(bool bold);
+  QString FontName() const { return fontName_; }
+  void setFontName(const QString& face);
+  void setForeColor(const QColor& color);
+  void setBackColor(const QColor& color);
+  bool Opaque() const { return autoFillBackground(); }
+  void setOpaque(bool opaque) { setAutoFillBackground(opaque); }
+  void setCentered(bool centered);
+  void setMousePointer(const QCursor& cursor) { setCursor(cursor); }
+  // Repaints at once, before the handler goes on.
+  void Refresh() { repaint(); }
+
+  std::function<void()> onClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void ApplyFont();
+  QString caption_;
+  QString fontName_ = QStringLiteral("MS Sans Serif");
+  float fontSize_ = 8.25f;
+  bool fontBold_ = false;
+  bool pressed_ = false;
+};
+
+// A push button in graphical style: its picture (or plain face colour) behind the caption.
+class CommandButton : public QPushButton, public Control {
+ public:
+  explicit CommandButton(QWidget* container);
+
+  QString Caption() const { return text(); }
+  void setCaption(const QString& caption) { setText(caption); }
+  void setPicture(const Picture& picture);
+  void setBackColor(const QColor& color);
+  void setMousePointer(const QCursor& cursor) { setCursor(cursor); }
+
+  std::function<void()> onClick;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Picture picture_;
+  QColor face_;
+};
+
+// A frame: a container that clips what its controls reach past its edges.
+class Frame : public QFrame, public Control {
+ public:
+  explicit Frame(QWidget* container);
+  void setBackColor(const QColor& color);
+  QString Caption() const { return caption_; }
+  void setCaption(const QString& caption) { caption_ = caption; }
+  void setBorder(bool border);
+
+ private:
+  QString caption_;
+};
+
+// A picture box: shows its picture unscaled from the top-left corner of its inner area,
+// with or without the standard sunken border of 2 pixels, and can size itself to the
+// picture it is given.
+class PictureBox : public QFrame, public Control {
+ public:
+  explicit PictureBox(QWidget* container);
+  const Picture& picture() const { return picture_; }
+  void setPicture(const Picture& picture);
+  void setBackColor(const QColor& color);
+  void setBorder(bool border);
+  void setAutoSize(bool autoSize) { autoSize_ = autoSize; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Picture picture_;
+  bool autoSize_ = false;
+};
+
+// An image: shows its picture at natural size from its top-left corner or, with
+// stretching on, scaled to fill it exactly. Its size is held in whole pixels.
+class Image : public QWidget, public Control {
+ public:
+  explicit Image(QWidget* container);
+  const Picture& picture() const { return picture_; }
+  // With stretching off, the control takes the picture's natural size.
+  void setPicture(const Picture& picture);
+  bool Stretch() const { return stretch_; }
+  void setStretch(bool stretch);
+
+ protected:
+  double AdjustSize(double twips) const override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Picture picture_;
+  bool stretch_ = false;
+};
+
+// A rectangle outline one pixel wide; it takes no input.
+class Shape : public QWidget, public Control {
+ public:
+  explicit Shape(QWidget* container);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A list box, here used as an ordered store of text lines; it never sorts.
+class ListBox : public QWidget, public Control {
+ public:
+  explicit ListBox(QWidget* container);
+  void AddItem(const QString& item) { items_.append(item); }
+  void AddItem(QString&& item) { items_.append(std::move(item)); }
+  void Clear() { items_.clear(); }
+  int ListCount() const { return static_cast<int>(items_.size()); }
+  // The item at 0-based `index`; an index outside the list is a run-time failure.
+  const QString& List(int index) const;
+  void Reserve(int count) { items_.reserve(count); }
+  void setBackColor(const QColor& color);
+  void setForeColor(const QColor& color);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QStringList items_;
+};
+
+// A repeating millisecond timer. Switching it on starts a full interval; switching it
+// off drops any pending tick.
+class Timer : public QObject {
+ public:
+  explicit Timer(QObject* owner);
+  bool Enabled() const { return timer_->isActive(); }
+  void setEnabled(bool enabled);
+  int Interval() const { return timer_->interval(); }
+  void setInterval(int milliseconds) { timer_->setInterval(milliseconds); }
+  // Delivers one tick now, as the event loop would.
+  void Fire();
+
+  std::function<void()> onTimer;
+
+ private:
+  QTimer* timer_;
+};
+
+// Controls that share a name, addressed by index.
+template <class T>
+class ControlArray {
+ public:
+  void Add(std::int16_t index, T* control) { members_[index] = control; }
+  T* operator[](std::int16_t index) const;
+  std::vector<std::int16_t> Indices() const {
+    std::vector<std::int16_t> indices;
+    for (const auto& [index, control] : members_) indices.push_back(index);
+    return indices;
+  }
+
+ private:
+  std::map<std::int16_t, T*> members_;
+};
+
+[[noreturn]] void ThrowNoSuchMember(std::int16_t index);
+
+template <class T>
+T* ControlArray<T>::operator[](std::int16_t index) const {
+  const auto it = members_.find(index);
+  if (it == members_.end()) ThrowNoSuchMember(index);
+  return it->second;
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#include "platform/files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform {
+namespace {
+
+QString& ProgramFolderOverride() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+QChar Separator() { return QDir::separator(); }
+
+QString WithTrailingSeparator(const QString& folder) {
+  if (folder.endsWith(Separator())) return folder;
+  return folder + Separator();
+}
+
+QString ProgramFolder() {
+  const QString& override = ProgramFolderOverride();
+  const QString folder =
+      override.isEmpty() ? QCoreApplication::applicationDirPath() : override;
+  return WithTrailingSeparator(QDir::toNativeSeparators(folder));
+}
+
+void SetProgramFolderForTesting(const QString& folder) { ProgramFolderOverride() = folder; }
+
+QString ResolveInFolder(const QString& folder, const QString& name) {
+  const QString exact = folder + name;
+  if (QFileInfo::exists(exact)) return exact;
+  // Only a plain name can be matched by case; a name with folders in it stays as is.
+  if (name.isEmpty() || name.contains(Separator()) || name.contains(u'/')) return exact;
+  const QStringList matches =
+      QDir(folder).entryList({name}, QDir::Files | QDir::Hidden | QDir::System,
+                             QDir::Name | QDir::IgnoreCase);
+  for (const QString& candidate : matches) {
+    if (candidate.compare(name, Qt::CaseInsensitive) == 0) return folder + candidate;
+  }
+  return exact;
+}
+
+bool IsInsideFolder(const QString& folder, const QString& path) {
+  const QString base = QDir::cleanPath(QDir::fromNativeSeparators(folder)) + u'/';
+  const QString target = QDir::cleanPath(QDir::fromNativeSeparators(path));
+  return target.startsWith(base, Qt::CaseSensitive);
+}
+
+}  // namespace platform

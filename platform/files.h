@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The folder separator of this platform ("/" here, "\" on Windows).
+QChar Separator();
+
+// The folder with the separator appended unless it already ends with one, so that a
+// file name can simply be put after it (a drive root such as C:\ keeps its one).
+QString WithTrailingSeparator(const QString& folder);
+
+// The folder that holds the program's executable, in native form with a trailing
+// separator.
+QString ProgramFolder();
+
+// Tests run the program's code from their own executable; this points the program
+// folder at a folder of the test's choosing. An empty folder restores the real one.
+void SetProgramFolderForTesting(const QString& folder);
+
+// The file `name` in `folder` (which ends with a separator). Demo folders are often
+// authored on Windows, where file names ignore letter case: when no file has exactly
+// this name, a file in the same folder whose name differs only in case is taken.
+// Without either, the exact path is returned, for the caller's message.
+QString ResolveInFolder(const QString& folder, const QString& name);
+
+// Whether `path` lies inside `folder` once "." and ".." are resolved.
+bool IsInsideFolder(const QString& folder, const QString& path);
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/picture.h"
+
+class QEventLoop;
+
+namespace platform {
+
+// A top-level window made from a design: a fixed client area in twips, a background
+// colour and an unscaled background picture. Left, Top, Width and Height are its outer
+// measures in screen twips.
+class Form : public QWidget {
+ public:
+  Form(double clientWidth, double clientHeight);
+
+  double Left() const;
+  double Top() const;
+  double Width() const;
+  double Height() const;
+  void setLeft(double twips);
+  void setTop(double twips);
+
+  QString Caption() const { return windowTitle(); }
+  void setCaption(const QString& caption) { setWindowTitle(caption); }
+  void setBackColor(const QColor& color);
+  void setPicture(const Picture& picture);
+
+  enum class State { Normal, Maximized };
+  void setWindowStateTo(State state);
+
+  // The outer size a maximized window gets on this screen, in twips. Maximizing is
+  // asynchronous under X11 and Wayland, so this is read from the screen rather than
+  // from a window that may not have been resized yet.
+  QSizeF MaximizedSize() const;
+
+  // Shows the window application-modal and returns once it has been unloaded.
+  void ShowModal();
+
+  // Destroys the window: it disappears at once, a modal show of it returns, and the
+  // object itself goes when control is back in the event loop.
+  void Unload();
+  bool IsUnloaded() const { return unloaded_; }
+
+  // Lays the tab order along the tab indexes of the window's controls.
+  void ApplyTabOrder();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  // What the close box does; by default the same as unloading.
+  virtual void CloseBoxPressed() { Unload(); }
+
+ private:
+  Picture picture_;
+  bool unloaded_ = false;
+  QEventLoop* modalLoop_ = nullptr;
+};
+
+// The one shared instance of a window class: created from its design on first use,
+// created afresh on the first use after it has been unloaded.
+template <class F>
+class SharedInstance {
+ public:
+  static F& Get() {
+    if (!instance_ || instance_->IsUnloaded()) instance_ = new F();
+    return *instance_;
+  }
+  static bool Loaded() { return instance_ && !instance_->IsUnloaded(); }
+
+ private:
+  static inline QPointer<F> instance_;
+};
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+// A picture as the controls hold it: its natural size, read from the file's header,
+// and its pixels, decoded when they are first drawn and only at the size they are drawn
+// at. Copies share one decode, so a picture loaded into several controls is decoded once.
+class Picture {
+ public:
+  Picture() = default;
+
+  // Reads the header of an image file (or a resource). Returns a null picture and puts
+  // the reason into *error when the file is missing or is not a picture we can read.
+  static Picture Load(const QString& path, QString* error);
+
+  bool isNull() const { return !data_; }
+  QSize size() const;  // natural size in pixels
+  QString path() const;
+
+  // The pixels scaled to `target` (the natural size for an unscaled picture). A picture
+  // to be shown at half its size or less is decoded directly at reduced size, so a large
+  // photo costs neither the time nor the memory of a full decode. Returns a null image
+  // when the file can no longer be decoded.
+  QImage imageAt(QSize target) const;
+
+  // Bytes held by the decoded pixels.
+  qsizetype heldBytes() const;
+
+  // Drops the decoded pixels (they are decoded again when next drawn).
+  void releasePixels() const;
+
+ private:
+  struct Data;
+  std::shared_ptr<Data> data_;
+};
+
+}  // namespace platform

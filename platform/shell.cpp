@@ -1,0 +1,32 @@
+#include "platform/shell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+namespace platform {
+
+bool FolderHasOrdinaryFile(const QString& folder) {
+  const QFileInfo info(folder);
+  if (!info.isDir() || !info.isReadable()) return true;
+  return !QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+}
+
+void OpenDocument(const QWidget* owner, const QString& file, const QString& folder) {
+#ifdef _WIN32
+  const QByteArray fileAnsi = file.toLocal8Bit();
+  const QByteArray folderAnsi = QDir::toNativeSeparators(folder).toLocal8Bit();
+  ShellExecuteA(reinterpret_cast<HWND>(owner->winId()), "Open", fileAnsi.constData(), "",
+                folderAnsi.constData(), SW_SHOWNORMAL);
+#else
+  Q_UNUSED(owner);
+  QProcess::startDetached(QStringLiteral("xdg-open"), {file}, folder);
+#endif
+}
+
+}  // namespace platform

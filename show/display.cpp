@@ -1,0 +1,77 @@
+#include <QDir>
+
+#include "app/morvix_demo.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "show/fitting.h"
+#include "show/slide_line.h"
+
+using platform::RuntimeFailure;
+using platform::ToInt16;
+
+namespace {
+
+// The picture of slide n, named by the script relative to the data folder.
+platform::Picture LoadSlidePicture(const QString& datenpfad, const QString& name, int n) {
+  // Scripts written on Windows separate folders with a backslash.
+  QString nativeName = name;
+  nativeName.replace(u'\\', platform::Separator());
+  const QString path = platform::ResolveInFolder(datenpfad, nativeName);
+  const QString place = QStringLiteral("Das Bild der Folie %1 kann nicht geladen werden.\n").arg(n);
+  if (!platform::IsInsideFolder(datenpfad, path)) {
+    throw RuntimeFailure(place + QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".")
+                                     .arg(path, datenpfad));
+  }
+  QString error;
+  platform::Picture picture = platform::Picture::Load(path, &error);
+  if (picture.isNull()) throw RuntimeFailure(place + error);
+  return picture;
+}
+
+}  // namespace
+
+// Shows the slide at 1-based position n. One past the last slide changes nothing; two or
+// more past it end the show.
+void morvix_demo::demoshow(int n) {
+  const int k = n - 1;
+  const int c = List2->ListCount();
+  if (k == c) return;
+  if (k > c) {
+    Timer1->setEnabled(false);
+    vis_1(1);
+    Picture1->setVisible(false);
+    return;
+  }
+
+  const slide::Slide slide = slide::ParseLine(List2->List(k));
+  // One picture serves the measuring box and the slide image: it is decoded only once.
+  const platform::Picture picture = LoadSlidePicture(datenpfad, slide.picture, n);
+  Picture6->setPicture(picture);
+  Image6->setPicture(picture);
+  zentrieren();
+
+  Label1->setFontSize(slide.fontSize);
+  Label1->setFontBold(slide.bold);
+  Label1->setCaption(slide.caption);
+  Label1->Refresh();
+}
+
+// Fits the picture that the measuring box holds into the show area, keeping its
+// proportions and never enlarging it, and centres it.
+void morvix_demo::zentrieren() {
+  const float h = static_cast<float>(Picture6->Height());
+  const float w = static_cast<float>(Picture6->Width());
+  bool scaled = false;
+  const float f = fitting::Factor(h, w, ToInt16(hoehe - 2 * rand), ToInt16(breite - 2 * rand),
+                                  &scaled);
+  // Stretching is only ever switched on here; the start of a show switches it off.
+  if (scaled) Image6->setStretch(true);
+  Image6->setHeight(fitting::Scaled(f, h));
+  Image6->setWidth(fitting::Scaled(f, w));
+
+  // The image holds whole pixels: centre what it actually took.
+  const float shownHeight = static_cast<float>(Image6->Height());
+  const float shownWidth = static_cast<float>(Image6->Width());
+  Image6->setLeft(fitting::Centred(rand, breite, shownWidth));
+  Image6->setTop(fitting::Centred(rand, hoehe, shownHeight));
+}

@@ -1,0 +1,39 @@
+#include "app/morvix_demo.h"
+#include "platform/failure.h"
+#include "platform/field_reader.h"
+#include "platform/files.h"
+#include "show/slide_line.h"
+
+using platform::RuntimeFailure;
+
+// Appends one slide line per record of the demo script `datei` (a file in the program
+// folder) to the slide table. The table is not emptied first.
+void morvix_demo::dmo_laden(const QString& datei) {
+  const QString path = platform::ResolveInFolder(platform::ProgramFolder(), datei);
+  QString error;
+  std::optional<platform::FieldReader> reader = platform::FieldReader::Open(path, &error);
+  if (!reader) {
+    throw RuntimeFailure(QStringLiteral("Das Demo-Skript kann nicht geladen werden.\n") + error);
+  }
+
+  int record = 0;
+  slide::Record fields;
+  while (!reader->AtEnd()) {
+    for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
+      const std::optional<QStringView> field = reader->Read();
+      if (!field) {
+        throw RuntimeFailure(
+            QStringLiteral("Das Demo-Skript \"%1\" endet mitten im Datensatz %2 (Zeile %3): "
+                           "nach Feld %4 fehlen %5 der 10 Felder.")
+                .arg(path)
+                .arg(record + 1)
+                .arg(reader->Line())
+                .arg(i)
+                .arg(slide::kFieldsPerRecord - i));
+      }
+      fields[i] = *field;
+    }
+    ++record;
+    List2->AddItem(slide::BuildLine(record, fields));
+  }
+}

@@ -1,0 +1,76 @@
+#include "show/slide_line.h"
+
+#include <QLocale>
+
+namespace slide {
+namespace {
+
+constexpr std::array<int, 9> kWidths = {15, 7, 7, 4, 8, 12, 12, 3, 6};
+constexpr int kCaptionColumn = 80;
+
+// Leading and trailing spaces removed (tabs and other blanks stay).
+QStringView TrimSpaces(QStringView text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin] == u' ') ++begin;
+  while (end > begin && text[end - 1] == u' ') --end;
+  return text.sliced(begin, end - begin);
+}
+
+QStringView Columns(const QString& line, int first, int width) {
+  return QStringView(line).mid(first - 1, width);
+}
+
+}  // namespace
+
+QString BuildLine(int recordNumber, const Record& fields) {
+  QString line;
+  line.reserve(kCaptionColumn - 1 + fields[9].size());
+  const QString number = QStringLiteral("00") + QString::number(recordNumber);
+  line += QStringView(number).right(3);
+  line += QLatin1String("  ");
+  for (std::size_t i = 0; i < kWidths.size(); ++i) {
+    const QStringView value = fields[i].left(kWidths[i]);
+    line += value;
+    line.append(QString(kWidths[i] - value.size(), u' '));
+  }
+  line += fields[9];
+  return line;
+}
+
+Slide ParseLine(const QString& line) {
+  Slide slide;
+  slide.picture = TrimSpaces(Columns(line, 6, 15)).toString();
+  slide.fontSize = static_cast<float>(LeadingNumber(TrimSpaces(Columns(line, 35, 4))));
+  slide.bold = TrimSpaces(Columns(line, 39, 8)).compare(u"wahr", Qt::CaseInsensitive) == 0;
+  slide.caption = line.mid(kCaptionColumn - 1);
+  return slide;
+}
+
+double LeadingNumber(QStringView text) {
+  qsizetype end = 0;
+  const qsizetype n = text.size();
+  if (end < n && (text[end] == u'+' || text[end] == u'-')) ++end;
+  bool point = false;
+  bool digits = false;
+  for (; end < n; ++end) {
+    const QChar c = text[end];
+    if (c.isDigit() && c.unicode() < 128) {
+      digits = true;
+    } else if (c == u'.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  // The C locale reads "." as the decimal point whatever the user's locale; it wants a
+  // digit on both sides of the point.
+  QString number = text.first(end).toString();
+  const qsizetype signLength = (number.startsWith(u'+') || number.startsWith(u'-')) ? 1 : 0;
+  if (number.mid(signLength).startsWith(u'.')) number.insert(signLength, u'0');
+  if (number.endsWith(u'.')) number.append(u'0');
+  return QLocale::c().toDouble(number);
+}
+
+}  // namespace slide

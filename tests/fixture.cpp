@@ -1,0 +1,49 @@
+#include "tests/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+
+DemoFolder::DemoFolder() {
+  EXPECT_TRUE(dir_.isValid());
+  QDir(dir_.path()).mkdir(QStringLiteral("daten"));
+  platform::SetProgramFolderForTesting(dir_.path());
+}
+
+DemoFolder::~DemoFolder() { platform::SetProgramFolderForTesting(QString()); }
+
+QString DemoFolder::path() const { return platform::ProgramFolder(); }
+
+void DemoFolder::WriteBytes(const QString& relativePath, const QByteArray& bytes) const {
+  QFile file(dir_.filePath(relativePath));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+void DemoFolder::WriteScript(const QString& name, const QString& text) const {
+  QStringEncoder encoder("windows-1252");
+  WriteBytes(name, encoder.encode(text));
+}
+
+void DemoFolder::WritePicture(const QString& name, int width, int height, QColor color) const {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(color);
+  ASSERT_TRUE(image.save(dir_.filePath(QStringLiteral("daten/") + name), "JPG"));
+}
+
+QString Record(const QString& picture, const QString& size, const QString& bold,
+               const QString& caption) {
+  return QStringLiteral("%1,0,0,%2,%3,&H00000000&,&H0080C0FF&,1,10,\"%4\"\r\n")
+      .arg(picture, size, bold, caption);
+}
+
+std::unique_ptr<morvix_demo> StartedWindow() {
+  auto window = std::make_unique<morvix_demo>();
+  window->Form_Load();
+  return window;
+}

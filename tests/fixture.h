@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "app/morvix_demo.h"
+
+// A temporary program folder with a "daten" folder, made the program folder of the code
+// under test for as long as it lives.
+class DemoFolder {
+ public:
+  DemoFolder();
+  ~DemoFolder();
+
+  QString path() const;  // with a trailing separator
+
+  // Writes `text` as a Windows-1252 script file into the program folder.
+  void WriteScript(const QString& name, const QString& text) const;
+  void WriteBytes(const QString& relativePath, const QByteArray& bytes) const;
+  // A JPEG of the given pixel size in the data folder, in a colour of its own.
+  void WritePicture(const QString& name, int width, int height, QColor color = Qt::red) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// One script record on one line: picture, size, bold flag and caption; the carried fields
+// hold plausible values.
+QString Record(const QString& picture, const QString& size, const QString& bold,
+               const QString& caption);
+
+// The main window after start-up, in a program folder of the test's own.
+std::unique_ptr<morvix_demo> StartedWindow();

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "show/slide_line.h"
+
+namespace {
+
+struct Number {
+  const char16_t* text;
+  double value;
+};
+
+class LeadingNumberTest : public ::testing::TestWithParam<Number> {};
+
+TEST_P(LeadingNumberTest, ReadsTheNumberTheTextBeginsWith) {
+  EXPECT_DOUBLE_EQ(slide::LeadingNumber(QString::fromUtf16(GetParam().text)), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizeColumn, LeadingNumberTest,
+    ::testing::Values(Number{u"12", 12}, Number{u"10.5", 10.5}, Number{u"1,5", 1},
+                      Number{u"-3", -3}, Number{u"+7", 7}, Number{u".5", 0.5}, Number{u"5.", 5},
+                      Number{u"1.2.3", 1.2}, Number{u"12pt", 12}, Number{u"abc", 0},
+                      Number{u"", 0}, Number{u"-", 0}, Number{u".", 0}, Number{u"1e3", 1}));
+
+// A slide line with the given picture, size and flag columns and caption.
+QString Line(const QString& picture, const QString& size, const QString& flag,
+             const QString& caption) {
+  return "001  " + picture.leftJustified(15) + QString(14, ' ') + size.leftJustified(4) +
+         flag.leftJustified(8) + QString(33, ' ') + caption;
+}
+
+struct Flag {
+  const char16_t* flag;
+  bool bold;
+};
+
+class BoldFlagTest : public ::testing::TestWithParam<Flag> {};
+
+TEST_P(BoldFlagTest, OnlyWahrInAnyCaseIsBold) {
+  EXPECT_EQ(slide::ParseLine(Line("a.jpg", "12", QString::fromUtf16(GetParam().flag), "")).bold,
+            GetParam().bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlagColumn, BoldFlagTest,
+                         ::testing::Values(Flag{u"wahr", true}, Flag{u"WAHR", true},
+                                           Flag{u"Wahr", true}, Flag{u"  wahr  ", true},
+                                           Flag{u"falsch", false}, Flag{u"true", false},
+                                           Flag{u"wahrx", false}, Flag{u"", false}));
+
+TEST(SlideLine, ParsesPictureSizeAndCaption) {
+  const slide::Slide slide = slide::ParseLine(Line(" mein bild.jpg", " 9.5", "", "  Text, x "));
+  EXPECT_EQ(slide.picture, QStringLiteral("mein bild.jpg"));
+  EXPECT_FLOAT_EQ(slide.fontSize, 9.5f);
+  EXPECT_EQ(slide.caption, QStringLiteral("  Text, x "));
+}
+
+TEST(SlideLine, RoundTripsThroughBuildLine) {
+  const QString caption = QStringLiteral("Ärger");
+  const slide::Record record = {u"pic.jpg", u"0", u"0", u"14", u"WAHR", u"", u"", u"", u"", caption};
+  const slide::Slide slide = slide::ParseLine(slide::BuildLine(5, record));
+  EXPECT_EQ(slide.picture, QStringLiteral("pic.jpg"));
+  EXPECT_FLOAT_EQ(slide.fontSize, 14.0f);
+  EXPECT_TRUE(slide.bold);
+  EXPECT_EQ(slide.caption, caption);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "info/subs.h"
+#include "platform/files.h"
+#include "platform/twips.h"
+#include "tests/fixture.h"
+
+namespace {
+
+struct Offset {
+  double available, used, offset;
+};
+
+class CentredOffsetTest : public ::testing::TestWithParam<Offset> {};
+
+TEST_P(CentredOffsetTest, RoundsHalfTheDifferenceDownToTens) {
+  EXPECT_EQ(CentredOffset(GetParam().available, GetParam().used), GetParam().offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Centring, CentredOffsetTest,
+    ::testing::Values(Offset{2469, 0, 1230},   // 1234.5 becomes 1230
+                      Offset{2460, 0, 1230},   // 1230 stays
+                      Offset{19.8, 0, 0},      // 9.9 becomes 0
+                      Offset{0, 30, -20},      // -15 becomes -20
+                      Offset{0, 20, -10},      // -10 stays
+                      Offset{19200, 15240, 1980}));
+
+struct Folder {
+  const char* folder;
+  const char* withSeparator;
+};
+
+class TrailingSeparatorTest : public ::testing::TestWithParam<Folder> {};
+
+TEST_P(TrailingSeparatorTest, AppendsTheSeparatorOnce) {
+  EXPECT_EQ(platform::WithTrailingSeparator(GetParam().folder), GetParam().withSeparator);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramFolder, TrailingSeparatorTest,
+                         ::testing::Values(Folder{"/", "/"}, Folder{"/demo", "/demo/"},
+                                           Folder{"/demo/", "/demo/"}));
+
+TEST(StartUp, SetsFoldersMeasuresAndPlaces) {
+  DemoFolder folder;
+  auto window = StartedWindow();
+  EXPECT_EQ(window->pfad, folder.path());
+  EXPECT_TRUE(window->pfad.endsWith('/'));
+  EXPECT_EQ(window->datenpfad, folder.path() + "daten/");
+  EXPECT_EQ(window->rand, 0);
+  EXPECT_EQ(window->hoehe, 9060);
+  EXPECT_EQ(window->breite, 15360);
+
+  const auto place = [](const platform::Control* c) {
+    return std::vector<double>{c->Left(), c->Top(), c->Width(), c->Height()};
+  };
+  EXPECT_EQ(place(window->Picture1), (std::vector<double>{0, 400, 15360, 9060}));
+  EXPECT_EQ(place(window->Image6), (std::vector<double>{0, 0, 15360, 9060}));
+  EXPECT_EQ(place(window->Frame3), (std::vector<double>{0, 9500, 15360, 1260}));
+  // An image holds whole pixels: 940 twips are 62.7 pixels, shown as 63.
+  EXPECT_EQ(place(window->Image4), (std::vector<double>{200, 160, 4800, 945}));
+}
+
+TEST(StartUp, CentresTheWindowOnTheScreen) {
+  DemoFolder folder;
+  auto window = StartedWindow();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // The screen places windows at whole pixels.
+  EXPECT_EQ(window->Left(),
+            platform::SnapToPixels(CentredOffset(platform::ToTwips(screen.width()), 15240)));
+  EXPECT_EQ(window->Top(),
+            platform::SnapToPixels(CentredOffset(platform::ToTwips(screen.height()), 10935)));
+  EXPECT_FALSE(subs::Loaded()) << "the info window is unloaded after measuring";
+}
+
+// Which controls each mode shows: visible in menu mode (true) or in show mode (false).
+TEST(ScreenModes, SwitchEveryControlOfTheTable) {
+  DemoFolder folder;
+  auto w = StartedWindow();
+  const std::vector<std::pair<const char*, platform::Control*>> menuControls = {
+      {"Picture2", w->Picture2}, {"Image7", w->Image7},         {"Picture4", w->Picture4},
+      {"Image1", w->Image1},     {"Command3(1)", w->Command3[1]}, {"Command3(2)", w->Command3[2]}};
+  const std::vector<std::pair<const char*, platform::Control*>> showControls = {
+      {"Picture1", w->Picture1}, {"Frame2", w->Frame2}, {"Label1", w->Label1},
+      {"Image4", w->Image4},     {"Frame3", w->Frame3}};
+
+  for (int x : {0, 2, 1, 0}) {
+    const bool menu = x == 1;
+    w->Label11->setVisible(true);
+    w->vis_1(x);
+    SCOPED_TRACE(x);
+    for (std::int16_t i = 0; i <= 8; ++i) EXPECT_EQ(w->Command1[i]->Visible(), menu) << i;
+    for (const auto& [name, control] : menuControls) EXPECT_EQ(control->Visible(), menu) << name;
+    for (const auto& [name, control] : showControls) EXPECT_EQ(control->Visible(), !menu) << name;
+    EXPECT_EQ(w->Label11->Visible(), !menu) << "only menu mode hides the notice";
+  }
+}
+
+TEST(ScreenModes, StartUpEndsInMenuMode) {
+  DemoFolder folder;
+  auto w = StartedWindow();
+  w->show();
+  for (platform::Control* seen : std::vector<platform::Control*>{
+           w->Command1[0], w->Command1[7], w->Command1[8], w->Command3[1], w->Command3[2],
+           w->Picture2, w->Image7, w->Picture4, w->Image1, w->Label3}) {
+    EXPECT_TRUE(seen->widget()->isVisible()) << seen->widget()->metaObject()->className();
+  }
+  for (platform::Control* unseen : std::vector<platform::Control*>{
+           w->Picture1, w->Frame2, w->Frame3, w->Label1, w->Label11, w->Command1[1],
+           w->Command1[6], w->Command2[1], w->Command2[2], w->List2, w->Picture6}) {
+    EXPECT_FALSE(unseen->widget()->isVisible());
+  }
+}
+
+}  // namespace
