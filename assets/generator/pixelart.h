@@ -1,0 +1,18 @@
+#pragma once
+
+#include "winicon.h"
+
+#include <vector>
+
+namespace pixelart {
+
+// Where the tip of the index finger is; the cursor file names it as hot spot.
+inline constexpr int kHandHotX = 12;
+inline constexpr int kHandHotY = 1;
+
+winicon::IndexedImage handCursor();
+
+// 32 x 32 monochrome, 32 x 32 and 16 x 16 in the 16 standard colours.
+std::vector<winicon::IndexedImage> windowIcon();
+
+}  // namespace pixelart
