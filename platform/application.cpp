@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include <QFont>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -12,6 +13,9 @@ namespace platform {
 Application::Application(int& argc, char** argv, const QString& displayName)
     : QApplication(argc, argv) {
   setApplicationDisplayName(displayName);
+  // The designs ask for the Windows faces by name. MS Sans Serif is a bitmap face that
+  // other systems lack; the metric-compatible Arial substitute comes closest to it.
+  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
   // The program ends through "Ende" or the main window's close box, never because a
   // dialog such as the info window was the last window left.
   setQuitOnLastWindowClosed(false);
