@@ -280,12 +280,38 @@ ListBox::ListBox(QWidget* container) : QWidget(container), Control(this) {
   setAutoFillBackground(true);
 }
 
-const QString& ListBox::List(int index) const {
-  if (index < 0 || index >= items_.size()) {
+namespace {
+constexpr qsizetype kListBlock = 1 << 16;  // characters
+}
+
+QChar* ListBox::AppendItem(qsizetype length) {
+  if (blocks_.empty() || used_ + length > blocks_.back().size) {
+    const qsizetype size = std::max(kListBlock, length);
+    blocks_.push_back({std::unique_ptr<char16_t[]>(new char16_t[size]), size});
+    used_ = 0;
+  }
+  items_.push_back({blocks_.size() - 1, used_, length});
+  auto* out = reinterpret_cast<QChar*>(blocks_.back().text.get() + used_);
+  used_ += length;
+  return out;
+}
+
+void ListBox::AddItem(QStringView item) {
+  std::copy(item.begin(), item.end(), AppendItem(item.size()));
+}
+
+void ListBox::Clear() {
+  items_.clear();
+  blocks_.clear();
+  used_ = 0;
+}
+
+QString ListBox::List(int index) const {
+  if (index < 0 || index >= ListCount()) {
     throw RuntimeFailure(
         QStringLiteral("Die Liste hat keinen Eintrag mit dem Index %1.").arg(index));
   }
-  return items_.at(index);
+  return View(items_[index]).toString();
 }
 
 void ListBox::setBackColor(const QColor& color) {
@@ -304,8 +330,11 @@ void ListBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::WindowText));
   const int lineHeight = fontMetrics().height();
-  for (int i = 0, y = 0; i < items_.size() && y < height(); ++i, y += lineHeight) {
-    painter.drawText(2, y + fontMetrics().ascent(), items_[i]);
+  int y = 0;
+  for (const Item& item : items_) {
+    if (y >= height()) break;
+    painter.drawText(2, y + fontMetrics().ascent(), View(item).toString());
+    y += lineHeight;
   }
 }
 

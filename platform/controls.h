@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/picture.h"
@@ -178,17 +179,19 @@ class Shape : public QWidget, public Control {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// A list box, here used as an ordered store of text lines; it never sorts.
+// A list box, here used as an ordered store of text lines; it never sorts. The lines
+// are packed into large blocks, so that filling it with many lines costs no allocation
+// per line.
 class ListBox : public QWidget, public Control {
  public:
   explicit ListBox(QWidget* container);
-  void AddItem(const QString& item) { items_.append(item); }
-  void AddItem(QString&& item) { items_.append(std::move(item)); }
-  void Clear() { items_.clear(); }
+  void AddItem(QStringView item);
+  // Appends an item of `length` characters and returns where to write them.
+  QChar* AppendItem(qsizetype length);
+  void Clear();
   int ListCount() const { return static_cast<int>(items_.size()); }
   // The item at 0-based `index`; an index outside the list is a run-time failure.
-  const QString& List(int index) const;
-  void Reserve(int count) { items_.reserve(count); }
+  QString List(int index) const;
   void setBackColor(const QColor& color);
   void setForeColor(const QColor& color);
 
@@ -196,7 +199,21 @@ class ListBox : public QWidget, public Control {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QStringList items_;
+  struct Item {
+    std::size_t block;
+    qsizetype offset;
+    qsizetype length;
+  };
+  struct Block {
+    std::unique_ptr<char16_t[]> text;  // left uninitialised until lines are written
+    qsizetype size;
+  };
+  QStringView View(const Item& item) const {
+    return QStringView(blocks_[item.block].text.get() + item.offset, item.length);
+  }
+  std::vector<Block> blocks_;
+  qsizetype used_ = 0;  // characters used in the last block
+  std::vector<Item> items_;
 };
 
 // A repeating millisecond timer. Switching it on starts a full interval; switching it

@@ -1,7 +1,8 @@
 #include "platform/field_reader.h"
 
 #include <QFile>
-#include <QStringDecoder>
+
+#include <cstring>
 
 namespace platform {
 
@@ -16,32 +17,26 @@ std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error
                  .arg(path, file.errorString());
     return std::nullopt;
   }
-  const QByteArray bytes = file.readAll();
+  QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
                  .arg(path, file.errorString());
     return std::nullopt;
   }
-  QStringDecoder decoder("windows-1252");
-  return FieldReader(decoder.decode(bytes));
+  return FieldReader(std::move(bytes));
 }
 
-FieldReader::FieldReader(QString text) : text_(std::move(text)) {}
-
-bool FieldReader::AtLineEnd() const {
-  if (pos_ >= text_.size()) return false;
-  const char16_t c = text_[pos_].unicode();
-  return c == u'\r' || c == u'\n';
-}
+FieldReader::FieldReader(QByteArray bytes)
+    : bytes_(std::move(bytes)), data_(bytes_.constData()), size_(bytes_.size()) {}
 
 void FieldReader::SkipLineEnd() {
-  if (text_[pos_] == u'\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == u'\n') ++pos_;
+  if (data_[pos_] == '\r' && pos_ + 1 < size_ && data_[pos_ + 1] == '\n') ++pos_;
   ++pos_;
   ++line_;
 }
 
 void FieldReader::SkipSpaces() {
-  while (pos_ < text_.size() && (text_[pos_] == u' ' || text_[pos_] == u'\t')) ++pos_;
+  while (pos_ < size_ && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
 }
 
 void FieldReader::SkipBlankLines() {
@@ -55,46 +50,59 @@ void FieldReader::SkipBlankLines() {
 bool FieldReader::AtEnd() {
   if (fieldPromised_) return false;
   SkipBlankLines();
-  return pos_ >= text_.size();
+  return pos_ >= size_;
 }
 
-std::optional<QStringView> FieldReader::Read() {
-  if (fieldPromised_) {
-    SkipSpaces();
-  } else {
-    SkipBlankLines();
-    if (pos_ >= text_.size()) return std::nullopt;
+bool FieldReader::Read(QByteArrayView* field) {
+  // One pass with the position in a register: long scripts call this for every field.
+  const char* const data = data_;
+  const qsizetype size = size_;
+  qsizetype pos = pos_;
+  for (;;) {
+    while (pos < size && (data[pos] == ' ' || data[pos] == '\t')) ++pos;
+    if (fieldPromised_ || pos >= size || (data[pos] != '\r' && data[pos] != '\n')) break;
+    pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+    ++line_;
   }
-  const qsizetype size = text_.size();
-  const QChar* data = text_.constData();
-  auto isSeparator = [&](qsizetype i) {
-    const char16_t c = data[i].unicode();
-    return c == u',' || c == u'\r' || c == u'\n';
-  };
+  if (!fieldPromised_ && pos >= size) {
+    pos_ = pos;
+    return false;
+  }
 
-  QStringView value;
-  if (pos_ < size && data[pos_] == u'"') {
-    const qsizetype start = ++pos_;
-    while (pos_ < size && data[pos_] != u'"' && !AtLineEnd()) ++pos_;
-    value = QStringView(data + start, pos_ - start);
-    if (pos_ < size && data[pos_] == u'"') ++pos_;
-    while (pos_ < size && !isSeparator(pos_)) ++pos_;
+  // Every separator sorts at or below the comma; most text lies above it.
+  auto endsField = [](char c) {
+    return static_cast<unsigned char>(c) <= ',' && (c == ',' || c == '\r' || c == '\n');
+  };
+  if (pos < size && data[pos] == '"') {
+    // Quoted fields are the long captions: found with memchr rather than byte by byte.
+    const qsizetype start = ++pos;
+    const auto* quote = static_cast<const char*>(std::memchr(data + pos, '"', size - pos));
+    const qsizetype stop = quote ? quote - data : size;
+    const auto* cr = static_cast<const char*>(std::memchr(data + pos, '\r', stop - pos));
+    const qsizetype lineEnd = cr ? cr - data : stop;
+    const auto* lf = static_cast<const char*>(std::memchr(data + pos, '\n', lineEnd - pos));
+    pos = lf ? lf - data : lineEnd;
+    *field = QByteArrayView(data + start, pos - start);
+    if (pos < size && data[pos] == '"') ++pos;
+    while (pos < size && !endsField(data[pos])) ++pos;
   } else {
-    const qsizetype start = pos_;
-    while (pos_ < size && !isSeparator(pos_)) ++pos_;
-    value = QStringView(data + start, pos_ - start);
+    const qsizetype start = pos;
+    while (pos < size && !endsField(data[pos])) ++pos;
+    *field = QByteArrayView(data + start, pos - start);
   }
 
   fieldPromised_ = false;
-  if (pos_ < size) {
-    if (data[pos_] == u',') {
-      ++pos_;
+  if (pos < size) {
+    if (data[pos] == ',') {
+      ++pos;
       fieldPromised_ = true;
     } else {
-      SkipLineEnd();
+      pos += (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n') ? 2 : 1;
+      ++line_;
     }
   }
-  return value;
+  pos_ = pos;
+  return true;
 }
 
 }  // namespace platform

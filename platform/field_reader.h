@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 
@@ -16,32 +17,36 @@ namespace platform {
 // follows the closing quote up to the separator is skipped. Two separators in a row give
 // an empty field, and a comma always promises a field after it. Blank lines are passed
 // over. Every field is text.
+//
+// Fields come as the file's own bytes; windows1252::Decode turns them into text. A long
+// script is so read without decoding it as a whole first.
 class FieldReader {
  public:
-  // Reads and decodes the whole file; nothing stays open. Without a file, or when it
-  // cannot be read, returns nothing and puts the reason in German into *error.
+  // Reads the whole file; nothing stays open. Without a file, or when it cannot be read,
+  // returns nothing and puts the reason in German into *error.
   static std::optional<FieldReader> Open(const QString& path, QString* error);
 
-  // Decodes text that is already in memory.
-  explicit FieldReader(QString text);
+  explicit FieldReader(QByteArray bytes);
 
   // True when no field is left: only blank lines and spaces remain. Made between records.
   bool AtEnd();
 
-  // The next field, or nothing at the end of the file. The view stays valid as long as
-  // the reader lives.
-  std::optional<QStringView> Read();
+  // Puts the next field into *field; false at the end of the file. The view stays valid
+  // as long as the reader lives.
+  bool Read(QByteArrayView* field);
 
   // The 1-based line that the reader stands on.
   int Line() const { return line_; }
 
  private:
-  bool AtLineEnd() const;
+  bool AtLineEnd() const { return pos_ < size_ && (data_[pos_] == '\r' || data_[pos_] == '\n'); }
   void SkipLineEnd();
   void SkipSpaces();
   void SkipBlankLines();
 
-  QString text_;
+  QByteArray bytes_;
+  const char* data_;
+  qsizetype size_;
   qsizetype pos_ = 0;
   int line_ = 1;
   bool fieldPromised_ = false;  // the last field ended at a comma

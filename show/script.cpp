@@ -20,8 +20,7 @@ void morvix_demo::dmo_laden(const QString& datei) {
   slide::Record fields;
   while (!reader->AtEnd()) {
     for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
-      const std::optional<QStringView> field = reader->Read();
-      if (!field) {
+      if (!reader->Read(&fields[i])) {
         throw RuntimeFailure(
             QStringLiteral("Das Demo-Skript \"%1\" endet mitten im Datensatz %2 (Zeile %3): "
                            "nach Feld %4 fehlen %5 der 10 Felder.")
@@ -31,9 +30,8 @@ void morvix_demo::dmo_laden(const QString& datei) {
                 .arg(i)
                 .arg(slide::kFieldsPerRecord - i));
       }
-      fields[i] = *field;
     }
     ++record;
-    List2->AddItem(slide::BuildLine(record, fields));
+    slide::WriteLine(record, fields, List2->AppendItem(slide::LineLength(fields)));
   }
 }

@@ -1,6 +1,10 @@
 #include "show/slide_line.h"
 
+#include "platform/windows1252.h"
+
 #include <QLocale>
+
+#include <algorithm>
 
 namespace slide {
 namespace {
@@ -24,18 +28,26 @@ QStringView Columns(const QString& line, int first, int width) {
 }  // namespace
 
 QString BuildLine(int recordNumber, const Record& fields) {
-  QString line;
-  line.reserve(kCaptionColumn - 1 + fields[9].size());
-  const QString number = QStringLiteral("00") + QString::number(recordNumber);
-  line += QStringView(number).right(3);
-  line += QLatin1String("  ");
-  for (std::size_t i = 0; i < kWidths.size(); ++i) {
-    const QStringView value = fields[i].left(kWidths[i]);
-    line += value;
-    line.append(QString(kWidths[i] - value.size(), u' '));
-  }
-  line += fields[9];
+  QString line(LineLength(fields), Qt::Uninitialized);
+  WriteLine(recordNumber, fields, line.data());
   return line;
+}
+
+qsizetype LineLength(const Record& fields) { return kCaptionColumn - 1 + fields[9].size(); }
+
+void WriteLine(int recordNumber, const Record& fields, QChar* out) {
+  const int number = recordNumber % 1000;
+  *out++ = QChar(u'0' + number / 100);
+  *out++ = QChar(u'0' + number / 10 % 10);
+  *out++ = QChar(u'0' + number % 10);
+  *out++ = u' ';
+  *out++ = u' ';
+  for (std::size_t i = 0; i < kWidths.size(); ++i) {
+    const QByteArrayView value = fields[i].first(std::min<qsizetype>(fields[i].size(), kWidths[i]));
+    out = platform::windows1252::DecodeInto(value, out);
+    out = std::fill_n(out, kWidths[i] - value.size(), QChar(u' '));
+  }
+  platform::windows1252::DecodeInto(fields[9], out);
 }
 
 Slide ParseLine(const QString& line) {

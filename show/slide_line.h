@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -16,11 +17,17 @@
 namespace slide {
 
 inline constexpr int kFieldsPerRecord = 10;
-using Record = std::array<QStringView, kFieldsPerRecord>;
+// The ten fields of a script record, as the script's Windows-1252 bytes.
+using Record = std::array<QByteArrayView, kFieldsPerRecord>;
 
 // Fields 1 to 9 are filled with spaces or cut to their widths; the caption is appended
-// as it stands.
+// as it stands. The fields are decoded on the way into the line.
 QString BuildLine(int recordNumber, const Record& fields);
+
+// The same in two steps, for a caller that provides the room: the line's length, and
+// writing it to `out`.
+qsizetype LineLength(const Record& fields);
+void WriteLine(int recordNumber, const Record& fields, QChar* out);
 
 struct Slide {
   QString picture;  // file name in the data folder

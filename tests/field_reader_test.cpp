@@ -4,19 +4,16 @@
 #include <QTemporaryFile>
 
 #include "platform/field_reader.h"
+#include "platform/windows1252.h"
 
 namespace {
 
-// All fields the reader gives, record boundaries ignored; "<end>" marks where AtEnd()
-// became true between fields.
+// All fields the reader gives, record boundaries ignored.
 QStringList Fields(const QString& text) {
-  platform::FieldReader reader(text);
+  platform::FieldReader reader(text.toLatin1());
   QStringList fields;
-  while (!reader.AtEnd()) {
-    const auto field = reader.Read();
-    if (!field) break;
-    fields << field->toString();
-  }
+  QByteArrayView field;
+  while (!reader.AtEnd() && reader.Read(&field)) fields << platform::windows1252::Decode(field);
   return fields;
 }
 
@@ -49,10 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldReader, CountsLinesForMessages) {
-  platform::FieldReader reader(QStringLiteral("a\r\nb\nc"));
-  for (int i = 0; i < 3; ++i) reader.Read();
+  platform::FieldReader reader("a\r\nb\nc");
+  QByteArrayView field;
+  for (int i = 0; i < 3; ++i) reader.Read(&field);
   EXPECT_EQ(reader.Line(), 3);
-  EXPECT_FALSE(reader.Read().has_value());
+  EXPECT_FALSE(reader.Read(&field));
 }
 
 TEST(FieldReader, DecodesWindows1252) {
@@ -63,8 +61,11 @@ TEST(FieldReader, DecodesWindows1252) {
   QString error;
   auto reader = platform::FieldReader::Open(file.fileName(), &error);
   ASSERT_TRUE(reader.has_value()) << error.toStdString();
-  EXPECT_EQ(reader->Read()->toString(), QStringLiteral("Ärger € 5"));
-  EXPECT_EQ(reader->Read()->toString(), QStringLiteral("Straße"));
+  QByteArrayView field;
+  ASSERT_TRUE(reader->Read(&field));
+  EXPECT_EQ(platform::windows1252::Decode(field), QStringLiteral("Ärger € 5"));
+  ASSERT_TRUE(reader->Read(&field));
+  EXPECT_EQ(platform::windows1252::Decode(field), QStringLiteral("Straße"));
 }
 
 TEST(FieldReader, MissingFileIsReportedWithItsPath) {

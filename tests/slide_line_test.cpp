@@ -55,13 +55,12 @@ TEST(SlideLine, ParsesPictureSizeAndCaption) {
 }
 
 TEST(SlideLine, RoundTripsThroughBuildLine) {
-  const QString caption = QStringLiteral("Ärger");
-  const slide::Record record = {u"pic.jpg", u"0", u"0", u"14", u"WAHR", u"", u"", u"", u"", caption};
+  const slide::Record record = {"pic.jpg", "0", "0", "14", "WAHR", "", "", "", "", "\xc4rger \x80"};
   const slide::Slide slide = slide::ParseLine(slide::BuildLine(5, record));
   EXPECT_EQ(slide.picture, QStringLiteral("pic.jpg"));
   EXPECT_FLOAT_EQ(slide.fontSize, 14.0f);
   EXPECT_TRUE(slide.bold);
-  EXPECT_EQ(slide.caption, caption);
+  EXPECT_EQ(slide.caption, QStringLiteral("Ärger €"));
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+// Benchmarks of script loading and slide display, each judged as a ratio against a
+// baseline measured in the same run: absolute times on a shared machine say little.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QWindow>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/morvix_demo.h"
+#include "platform/application.h"
+#include "platform/files.h"
+
+namespace {
+
+// A program folder with scripts of several lengths and two slide pictures.
+struct BenchFolder {
+  QTemporaryDir dir;
+
+  BenchFolder() {
+    QDir(dir.path()).mkdir("daten");
+    platform::SetProgramFolderForTesting(dir.path());
+    for (int records : {1000, 10000, 30000}) WriteScript(records);
+    WritePicture("vga.jpg", 1024, 768);
+    WritePicture("foto.jpg", 6000, 4000);
+    WriteText("vga.dmo", "vga.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Bild\"\r\n");
+    WriteText("foto.dmo", "foto.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Foto\"\r\n");
+  }
+
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  void WriteText(const QString& name, const QString& text) {
+    QFile file(path(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringEncoder("windows-1252").encode(text));
+  }
+
+  // Records like those of a real demo: both layouts, quoted captions with commas and
+  // umlauts.
+  void WriteScript(int records) {
+    QString text;
+    for (int i = 1; i <= records; ++i) {
+      if (i % 3 == 0) {
+        text += QStringLiteral("bild%1.jpg\r\n0,0\r\n10.5,falsch,&H00000000&,&H0080C0FF&\r\n1,10\r\n"
+                               "\"Schritt %1: Messreihe laden, prüfen und auswerten\"\r\n")
+                    .arg(i % 100);
+      } else {
+        text += QStringLiteral("bild%1.jpg,0,0,12,wahr,&H00000000&,&H0080C0FF&,1,10,"
+                               "\"Folie %2 – Ergebnisse, Grafiken und Tabellen der Auswertung\"\r\n")
+                    .arg(i % 100)
+                    .arg(i);
+      }
+    }
+    WriteText(QStringLiteral("s%1.dmo").arg(records), text);
+  }
+
+  // A picture with gradients, shapes and noise, so that it compresses like a screenshot
+  // or photo and not like a flat colour.
+  void WritePicture(const QString& name, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(30, 60, 140));
+    gradient.setColorAt(1, QColor(230, 220, 190));
+    painter.fillRect(image.rect(), gradient);
+    QRandomGenerator random(42);
+    for (int i = 0; i < 400; ++i) {
+      painter.fillRect(random.bounded(width), random.bounded(height), random.bounded(width / 8 + 1),
+                       random.bounded(height / 8 + 1),
+                       QColor::fromRgb(random.generate() | 0xff000000));
+    }
+    painter.end();
+    for (int y = 0; y < height; y += 2) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < width; x += 3) line[x] ^= random.generate() & 0x000f0f0f;
+    }
+    QImageWriter writer(path("daten/" + name), "jpeg");
+    writer.setQuality(90);
+    writer.write(image);
+  }
+};
+
+BenchFolder* folder = nullptr;
+
+std::unique_ptr<morvix_demo> ShowWindow() {
+  auto window = std::make_unique<morvix_demo>();
+  window->Form_Load();
+  window->show();
+  // Painting starts once the window system has exposed the window.
+  while (!window->windowHandle()->isExposed()) QCoreApplication::processEvents();
+  window->vis_1(0);
+  window->Picture1->setVisible(true);
+  return window;
+}
+
+void LoadScript(benchmark::State& state) {
+  const QString name = QStringLiteral("s%1.dmo").arg(state.range(0));
+  morvix_demo window;
+  for (auto _ : state) {
+    // Emptying the table belongs to the menu button, not to the load.
+    state.PauseTiming();
+    window.List2->Clear();
+    state.ResumeTiming();
+    window.dmo_laden(name);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(LoadScript)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
+
+// Baseline: read the same file and decode it to text with plain Qt.
+void ReadAndDecode(benchmark::State& state) {
+  const QString path = folder->path(QStringLiteral("s%1.dmo").arg(state.range(0)));
+  for (auto _ : state) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QString text = QStringDecoder("windows-1252").decode(file.readAll());
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(ReadAndDecode)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// demoshow of the only slide, then a synchronous repaint of the show area.
+void ShowSlide(benchmark::State& state, const char* script) {
+  auto window = ShowWindow();
+  window->dmo_laden(script);
+  for (auto _ : state) {
+    window->demoshow(1);
+    window->Picture1->repaint();
+  }
+  state.counters["held_MB"] = window->Image6->picture().heldBytes() / 1e6;
+}
+BENCHMARK_CAPTURE(ShowSlide, vga, "vga.dmo")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK_CAPTURE(ShowSlide, foto, "foto.dmo")->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Baseline: a plain full decode of the same file.
+void Decode(benchmark::State& state, const char* picture) {
+  const QString path = folder->path(QStringLiteral("daten/") + picture);
+  qsizetype bytes = 0;
+  for (auto _ : state) {
+    QImage image = QImageReader(path).read();
+    bytes = image.sizeInBytes();
+    benchmark::DoNotOptimize(image);
+  }
+  state.counters["held_MB"] = bytes / 1e6;
+}
+BENCHMARK_CAPTURE(Decode, vga, "vga.jpg")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK_CAPTURE(Decode, foto, "foto.jpg")->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Keeps the median over the repetitions of each benchmark (real time per iteration, and
+// the memory counter) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+      const std::string& args = run.run_name.args;
+      const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
+      times[name] = run.GetAdjustedRealTime();
+      const auto held = run.counters.find("held_MB");
+      if (held != run.counters.end()) heldMB[name] = held->second;
+    }
+  }
+  std::map<std::string, double> times;
+  std::map<std::string, double> heldMB;
+};
+
+bool Check(const char* what, double value, double limit) {
+  const bool ok = value >= 0 && value <= limit;
+  std::printf("%-62s %8.3f  (limit %.2f)  %s\n", what, value, limit,
+              ok ? "ok" : value < 0 ? "NOT MEASURED" : "OVER");
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  platform::Application app(argc, argv, QStringLiteral("Morvix-Demo"));
+  BenchFolder benchFolder;
+  folder = &benchFolder;
+
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  auto& t = reporter.times;
+  auto ratio = [&t](const char* a, const char* b) {
+    return t.count(a) && t.count(b) ? t[a] / t[b] : -1.0;
+  };
+  std::printf("\nRatios against baselines measured in this run:\n");
+  bool ok = true;
+  ok &= Check("load 30000 records / load 10000 records", ratio("LoadScript/30000", "LoadScript/10000"), 3.6);
+  ok &= Check("load 10000 records / read and decode the same file",
+              ratio("LoadScript/10000", "ReadAndDecode/10000"), 3.0);
+  ok &= Check("show a 1024x768 slide and repaint / decode it", ratio("ShowSlide/vga", "Decode/vga"), 1.5);
+  ok &= Check("show a 6000x4000 slide and repaint / decode it", ratio("ShowSlide/foto", "Decode/foto"), 0.6);
+  const auto held = reporter.heldMB.find("ShowSlide/foto");
+  ok &= Check("memory held for the 6000x4000 slide, MB",
+              held == reporter.heldMB.end() ? -1.0 : held->second, 16);
+  std::printf("(a full decode of it holds %.1f MB)\n", reporter.heldMB["Decode/foto"]);
+  benchmark::Shutdown();
+  return ok ? 0 : 1;
+}

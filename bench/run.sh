@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (build-bench/, Release) and runs them: the library benchmarks
+# headless, the start-up benchmark on a virtual X display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMORVIX_BUILD_BENCHMARKS=ON \
+  -DMORVIX_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j"$(nproc)" --target morvix-bench morvix-startup-probe \
+  morvix-startup-bench >/dev/null
+status=0
+QT_QPA_PLATFORM=offscreen build-bench/bench/morvix-bench "$@" || status=1
+echo
+display=:$((50 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display build-bench/bench/morvix-startup-bench || status=1
+exit $status
