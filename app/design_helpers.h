@@ -23,9 +23,7 @@ T* Place(QWidget* container, double left, double top, double width, double heigh
 // A label with its font, colour and alignment.
 inline platform::Label* Text(platform::Label* label, const QString& caption, const QString& face,
                              float points, bool bold, QColor color, bool centered) {
-  label->setFontName(face);
-  label->setFontSize(points);
-  label->setFontBold(bold);
+  label->setDesignFont(face, points, bold);
   label->setForeColor(color);
   label->setCentered(centered);
   label->setCaption(caption);

@@ -23,6 +23,7 @@ QString WindowCaption() {
 morvix_demo::morvix_demo() : Form(15240, 10935) {
   Design();
   ApplyTabOrder();
+  PrefetchPictures();
 }
 
 void morvix_demo::Design() {

@@ -5,6 +5,10 @@
 #include <QPixmap>
 #include <QtEndian>
 
+#include <map>
+#include <string>
+
+#include "platform/background.h"
 #include "platform/failure.h"
 
 namespace builtin {
@@ -15,9 +19,15 @@ QString ResourcePath(const char* name) { return QStringLiteral(":/assets/") + QL
 }  // namespace
 
 platform::Picture Picture(const char* name) {
-  QString error;
-  platform::Picture picture = platform::Picture::Load(ResourcePath(name), &error);
-  if (picture.isNull()) throw platform::RuntimeFailure(error);
+  // One picture per name, shared by every control and window that shows it, so that it
+  // is decoded once.
+  static std::map<std::string, platform::Picture> loaded;
+  platform::Picture& picture = loaded[name];
+  if (picture.isNull()) {
+    QString error;
+    picture = platform::Picture::Load(ResourcePath(name), &error);
+    if (picture.isNull()) throw platform::RuntimeFailure(error);
+  }
   return picture;
 }
 
@@ -32,10 +42,21 @@ QPoint HandCursorHotSpot() {
   return {qFromLittleEndian<quint16>(bytes + 10), qFromLittleEndian<quint16>(bytes + 12)};
 }
 
+namespace {
+
+// The cursor file is decoded in the background from the start of the program on.
+std::shared_future<QImage>& HandCursorImage() {
+  static std::shared_future<QImage> image = platform::Ahead<QImage>(
+      [] { return QImageReader(ResourcePath("hand.cur"), "ico").read(); });
+  return image;
+}
+
+}  // namespace
+
+void PrepareAhead() { HandCursorImage(); }
+
 QCursor HandCursor() {
-  // The decoded image is kept; a cursor is cheap to make from it, and a static QCursor
-  // would outlive the application object.
-  static const QImage image = QImageReader(ResourcePath("hand.cur"), "ico").read();
+  const QImage image = HandCursorImage().get();
   if (image.isNull()) {
     throw platform::RuntimeFailure(
         QStringLiteral("Der eingebaute Mauszeiger \"%1\" kann nicht gelesen werden.")

@@ -13,6 +13,9 @@ namespace builtin {
 // program is a fault of the build, reported as a run-time failure.
 platform::Picture Picture(const char* name);
 
+// Starts decoding, in the background, what the first window will need.
+void PrepareAhead();
+
 // The pointing-hand mouse pointer, with the hot spot its cursor file gives.
 QCursor HandCursor();
 QPoint HandCursorHotSpot();

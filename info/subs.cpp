@@ -75,6 +75,10 @@ void subs::Label6_Click() { Unload(); }
 
 void subs::checkpix(double& fx, double& fy) {
   setVisible(false);
+  // The size of a maximized window is read from the screen, so the window need not
+  // reach it: it goes through showing and maximizing without being mapped, which
+  // spares start-up the round trips to the window system and the user a flashing window.
+  setAttribute(Qt::WA_DontShowOnScreen);
   show();
   setWindowStateTo(State::Maximized);
   const QSizeF maximized = MaximizedSize();

@@ -1,11 +1,14 @@
 #include "platform/application.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/background.h"
 #include "platform/failure.h"
 
 namespace platform {
@@ -20,6 +23,9 @@ Application::Application(int& argc, char** argv, const QString& displayName)
   // dialog such as the info window was the last window left.
   setQuitOnLastWindowClosed(false);
 }
+
+// Background work may use fonts and pictures: it ends before the application does.
+Application::~Application() { WaitForBackground(); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
@@ -67,5 +73,20 @@ void EndProgram() {
 }
 
 void SetEndProgramForTesting(std::function<void()> end) { EndOverride() = std::move(end); }
+
+}  // namespace platform
+
+namespace platform {
+
+void WarmUpFonts(const QStringList& faces) {
+  RunInBackground([faces] {
+    QImage scratch(16, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    for (const QString& face : faces) {
+      painter.setFont(QFont(face));
+      painter.drawText(0, 12, QStringLiteral("Ag"));
+    }
+  });
+}
 
 }  // namespace platform

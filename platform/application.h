@@ -15,6 +15,7 @@ class RuntimeFailure;
 class Application : public QApplication {
  public:
   Application(int& argc, char** argv, const QString& displayName);
+  ~Application() override;
 
   bool notify(QObject* receiver, QEvent* event) override;
 
@@ -34,5 +35,13 @@ void EndProgram();
 
 // Tests cannot let the program end; they see the request through this instead.
 void SetEndProgramForTesting(std::function<void()> end);
+
+}  // namespace platform
+
+namespace platform {
+
+// Loads the font database and the given faces on another thread, so that the first
+// paint of text on the user-interface thread finds them ready.
+void WarmUpFonts(const QStringList& faces);
 
 }  // namespace platform

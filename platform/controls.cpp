@@ -65,6 +65,12 @@ Label::Label(QWidget* container) : QLabel(container), Control(this) {
   setTextFormat(Qt::PlainText);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setAutoFillBackground(false);
+}
+
+void Label::setDesignFont(const QString& face, float points, bool bold) {
+  fontName_ = face;
+  fontSize_ = points;
+  fontBold_ = bold;
   ApplyFont();
 }
 
@@ -85,11 +91,6 @@ void Label::setFontSize(float points) {
 
 void Label::setFontBold(bool bold) {
   fontBold_ = bold;
-  ApplyFont();
-}
-
-void Label::setFontName(const QString& face) {
-  fontName_ = face;
   ApplyFont();
 }
 
@@ -127,7 +128,6 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
 // ---- CommandButton ----------------------------------------------------------------
 
 CommandButton::CommandButton(QWidget* container) : QPushButton(container), Control(this) {
-  setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25f, false));
   connect(this, &QPushButton::clicked, this, [this] {
     if (onClick) onClick();
   });
@@ -179,7 +179,6 @@ void CommandButton::paintEvent(QPaintEvent*) {
 
 Frame::Frame(QWidget* container) : QFrame(container), Control(this) {
   setFrameStyle(QFrame::NoFrame);
-  setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25f, false));
 }
 
 void Frame::setBackColor(const QColor& color) {

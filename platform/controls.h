@@ -45,6 +45,9 @@ class Control {
 
   QWidget* widget() const { return self_; }
 
+  // Starts decoding the control's picture, if it has one, at the size it is drawn at.
+  virtual void PrefetchPicture() const {}
+
  protected:
   // The size that the control actually takes when given one; most keep it as given.
   virtual double AdjustSize(double twips) const { return twips; }
@@ -60,6 +63,8 @@ class Control {
 // pixels at 96 dots per inch, the resolution the twips layout is made for.
 QFont DesignFont(const QString& face, float points, bool bold);
 
+// A label. Buttons, frames and labels show their window's standard font unless given
+// one of their own.
 class Label : public QLabel, public Control {
  public:
   explicit Label(QWidget* container);
@@ -71,7 +76,7 @@ class Label : public QLabel, public Control {
   bool FontBold() const { return fontBold_; }
   void setFontBold(bool bold);
   QString FontName() const { return fontName_; }
-  void setFontName(const QString& face);
+  void setDesignFont(const QString& face, float points, bool bold);
   void setForeColor(const QColor& color);
   void setBackColor(const QColor& color);
   bool Opaque() const { return autoFillBackground(); }
@@ -90,6 +95,7 @@ class Label : public QLabel, public Control {
  private:
   void ApplyFont();
   QString caption_;
+  // Until set, the label shows its window's standard font, which these describe.
   QString fontName_ = QStringLiteral("MS Sans Serif");
   float fontSize_ = 8.25f;
   bool fontBold_ = false;
@@ -106,6 +112,7 @@ class CommandButton : public QPushButton, public Control {
   void setPicture(const Picture& picture);
   void setBackColor(const QColor& color);
   void setMousePointer(const QCursor& cursor) { setCursor(cursor); }
+  void PrefetchPicture() const override { picture_.Prefetch(size()); }
 
   std::function<void()> onClick;
 
@@ -141,6 +148,7 @@ class PictureBox : public QFrame, public Control {
   void setBackColor(const QColor& color);
   void setBorder(bool border);
   void setAutoSize(bool autoSize) { autoSize_ = autoSize; }
+  void PrefetchPicture() const override { picture_.Prefetch(picture_.size()); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -160,6 +168,9 @@ class Image : public QWidget, public Control {
   void setPicture(const Picture& picture);
   bool Stretch() const { return stretch_; }
   void setStretch(bool stretch);
+  void PrefetchPicture() const override {
+    picture_.Prefetch(stretch_ ? size() : picture_.size());
+  }
 
  protected:
   double AdjustSize(double twips) const override;

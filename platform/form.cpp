@@ -79,6 +79,14 @@ void Form::ApplyTabOrder() {
   }
 }
 
+void Form::PrefetchPictures() const {
+  picture_.Prefetch(picture_.size());
+  for (const QWidget* child : findChildren<QWidget*>()) {
+    const auto* control = dynamic_cast<const Control*>(child);
+    if (control && child->isVisibleTo(this)) control->PrefetchPicture();
+  }
+}
+
 void Form::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);

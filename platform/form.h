@@ -48,6 +48,10 @@ class Form : public QWidget {
   // Lays the tab order along the tab indexes of the window's controls.
   void ApplyTabOrder();
 
+  // Starts decoding, on other threads, the pictures that the window's first paint will
+  // draw: its own and those of the controls that will be seen when it is shown.
+  void PrefetchPictures() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

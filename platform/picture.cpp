@@ -3,12 +3,35 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <future>
+#include <mutex>
+
+#include "platform/background.h"
+
 namespace platform {
+namespace {
+
+// The picture's pixels at `target`. A picture to be shown at half its size or less is
+// decoded directly at reduced size: JPEG decodes at 1/2, 1/4 or 1/8 for almost nothing.
+QImage Decode(const QString& path, QSize natural, QSize target) {
+  QImageReader reader(path);
+  reader.setAutoTransform(false);
+  if (target == natural) return reader.read();
+  if (target.width() * 2 <= natural.width() && target.height() * 2 <= natural.height()) {
+    reader.setScaledSize(target);
+    return reader.read();
+  }
+  return reader.read().scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
 
 struct Picture::Data {
   QString path;
   QSize size;
-  mutable QImage image;  // the last size asked for
+  std::mutex mutex;
+  QImage image;  // the last size asked for
+  std::shared_future<QImage> pending;  // a decode started ahead of the first paint
 };
 
 Picture Picture::Load(const QString& path, QString* error) {
@@ -24,7 +47,9 @@ Picture Picture::Load(const QString& path, QString* error) {
     return {};
   }
   Picture picture;
-  picture.data_ = std::make_shared<Data>(Data{path, size, {}});
+  picture.data_ = std::make_shared<Data>();
+  picture.data_->path = path;
+  picture.data_->size = size;
   return picture;
 }
 
@@ -32,33 +57,39 @@ QSize Picture::size() const { return data_ ? data_->size : QSize(); }
 
 QString Picture::path() const { return data_ ? data_->path : QString(); }
 
-QImage Picture::imageAt(QSize target) const {
-  if (!data_ || target.isEmpty()) return {};
-  if (data_->image.size() == target) return data_->image;
-
-  QImageReader reader(data_->path);
-  reader.setAutoTransform(false);
-  const QSize natural = data_->size;
-  const bool muchSmaller =
-      target.width() * 2 <= natural.width() && target.height() * 2 <= natural.height();
-  QImage image;
-  if (target == natural) {
-    image = reader.read();
-  } else if (muchSmaller) {
-    // JPEG decodes at 1/2, 1/4 or 1/8 of its size for almost nothing.
-    reader.setScaledSize(target);
-    image = reader.read();
-  } else {
-    image = reader.read().scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  }
-  data_->image = image;
-  return image;
+void Picture::Prefetch(QSize target) const {
+  if (!data_ || target.isEmpty()) return;
+  std::lock_guard lock(data_->mutex);
+  if (data_->image.size() == target || data_->pending.valid()) return;
+  data_->pending = Ahead<QImage>(
+      [path = data_->path, natural = data_->size, target] { return Decode(path, natural, target); });
 }
 
-qsizetype Picture::heldBytes() const { return data_ ? data_->image.sizeInBytes() : 0; }
+QImage Picture::imageAt(QSize target) const {
+  if (!data_ || target.isEmpty()) return {};
+  std::unique_lock lock(data_->mutex);
+  if (data_->pending.valid()) {
+    std::shared_future<QImage> pending = std::move(data_->pending);
+    data_->pending = {};
+    lock.unlock();
+    QImage image = pending.get();
+    lock.lock();
+    data_->image = image;
+  }
+  if (data_->image.size() != target) data_->image = Decode(data_->path, data_->size, target);
+  return data_->image;
+}
+
+qsizetype Picture::heldBytes() const {
+  if (!data_) return 0;
+  std::lock_guard lock(data_->mutex);
+  return data_->image.sizeInBytes();
+}
 
 void Picture::releasePixels() const {
-  if (data_) data_->image = QImage();
+  if (!data_) return;
+  std::lock_guard lock(data_->mutex);
+  data_->image = QImage();
 }
 
 }  // namespace platform

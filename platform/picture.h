@@ -29,6 +29,10 @@ class Picture {
   // when the file can no longer be decoded.
   QImage imageAt(QSize target) const;
 
+  // Starts decoding the pixels at `target` on another thread, so that they are ready
+  // when first drawn.
+  void Prefetch(QSize target) const;
+
   // Bytes held by the decoded pixels.
   qsizetype heldBytes() const;
 
