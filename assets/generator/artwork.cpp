@@ -461,24 +461,10 @@ QImage contactCard()
     drawLine(p, str(publisher::kPhone), bodyFont, left, 236, white);
     drawLine(p, str(publisher::kFax), bodyFont, left, 256, white);
 
-    // The e-mail line lies under the label of the window that shows the address
-    // again in light cyan (x 86..207, y 306..325, top-aligned, 13 px, the system
-    // sans serif, which is DejaVu Sans here). Drawn as ordinary text in the same
-    // face, size, place and colour, the two copies coincide instead of ghosting,
-    // and the card still reads correctly where the label is missing.
-    QFont mailFont(raster::kDejaVu);
-    mailFont.setPixelSize(13);
-    const qreal mailBaseline = 306 + QFontMetrics(mailFont).ascent();
-    const QColor lightCyan(0xc0, 0xff, 0xff);
-    p.setFont(mailFont);
-    const auto plainLine = [&](const QString& text, qreal x, const QColor& colour) {
-        p.setPen(QColor(0, 0, 0x20, 140));
-        p.drawText(QPointF(x + 1, mailBaseline + 1), text);
-        p.setPen(colour);
-        p.drawText(QPointF(x, mailBaseline), text);
-    };
-    plainLine(QStringLiteral("E-Mail:"), left, white);
-    plainLine(str(publisher::kEmail), 86, lightCyan);
+    // The card's own e-mail line is its last line. The window that shows the card puts
+    // the address once more, as a light-cyan label, just above it (x 86..207,
+    // y 306..325), so the band above the line stays dark and free.
+    drawLine(p, QStringLiteral("E-Mail:  ") + str(publisher::kEmail), bodyFont, left, 344, white);
     return out;
 }
 
