@@ -132,6 +132,14 @@ int main(int argc, char* argv[])
         writeBytes(icon, winicon::iconFile(images));
         verify(icon, "ico", iconSizes);
         std::printf("%s\n", qPrintable(icon));
+
+        // Desktops outside Windows take PNG icons: the 16-colour 32 x 32 image again.
+        QImageReader iconReader(icon, "ico");
+        iconReader.jumpToImage(1);
+        const QString png = dir.filePath(QStringLiteral("morvix.png"));
+        if (!iconReader.read().save(png, "PNG"))
+            fail(QStringLiteral("cannot write ") + png);
+        std::printf("%s\n", qPrintable(png));
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }
