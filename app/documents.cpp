@@ -1,5 +1,4 @@
 #include <QFileInfo>
-
 #include <exception>
 
 #include "app/morvix_demo.h"

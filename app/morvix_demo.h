@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 
 #include "platform/controls.h"
@@ -15,41 +14,42 @@ class morvix_demo : public platform::Form {
   morvix_demo();
 
   // ---- Shared state ----
-  QString pfad;       // program folder, ending with the separator
-  QString datenpfad;  // pfad + "daten" + separator: the slide pictures
+  QString pfad;             // program folder, ending with the separator
+  QString datenpfad;        // pfad + "daten" + separator: the slide pictures
   std::int16_t nr = 0;      // 1-based position of the current slide
   std::int16_t rand = 0;    // free margin inside the show area, twips
   std::int16_t hoehe = 0;   // height of the show area, twips
   std::int16_t breite = 0;  // width of the show area, twips
 
   // ---- Controls ----
-  platform::ControlArray<platform::CommandButton> Command1;  // 0 demo, 1-6 single demos, 7 Bezug, 8 Ende
+  platform::ControlArray<platform::CommandButton>
+      Command1;  // 0 demo, 1-6 single demos, 7 Bezug, 8 Ende
   platform::ControlArray<platform::CommandButton> Command2;  // 1 starten, 2 abbrechen
   platform::ControlArray<platform::CommandButton> Command3;  // 1, 2 information documents
   platform::ControlArray<platform::CommandButton> Command5;  // 1-6 player buttons
-  platform::PictureBox* Picture1 = nullptr;  // the show area
-  platform::PictureBox* Picture2 = nullptr;  // contact card
-  platform::PictureBox* Picture4 = nullptr;  // address strip
-  platform::PictureBox* Picture6 = nullptr;  // measuring box, never shown
-  platform::Frame* Frame2 = nullptr;         // player bar
-  platform::Frame* Frame3 = nullptr;         // caption bar
-  platform::Frame* Frame4 = nullptr;         // holds Command1(1) to (6), never shown
-  platform::Image* Image1 = nullptr;         // menu panel
-  platform::Image* Image2 = nullptr;         // publisher logo
-  platform::Image* Image3 = nullptr;         // player bar background
-  platform::Image* Image4 = nullptr;         // product logo in the caption bar
-  platform::Image* Image5 = nullptr;         // caption bar background
-  platform::Image* Image6 = nullptr;         // the slide image
-  platform::Image* Image7 = nullptr;         // product logo on the menu
-  platform::Label* Label1 = nullptr;         // slide caption
-  platform::Label* Label2 = nullptr;         // e-mail address on the contact card
-  platform::Label* Label3 = nullptr;         // title of the menu box
-  platform::Label* Label4 = nullptr;         // never shown
-  platform::Label* Label6 = nullptr;         // publisher's field of work
-  platform::Label* Label11 = nullptr;        // running-time notice
-  platform::Shape* Shape1 = nullptr;         // outline of the menu box
-  platform::ListBox* List2 = nullptr;        // the slide table
-  platform::Timer* Timer1 = nullptr;         // the show timer
+  platform::PictureBox* Picture1 = nullptr;                  // the show area
+  platform::PictureBox* Picture2 = nullptr;                  // contact card
+  platform::PictureBox* Picture4 = nullptr;                  // address strip
+  platform::PictureBox* Picture6 = nullptr;                  // measuring box, never shown
+  platform::Frame* Frame2 = nullptr;                         // player bar
+  platform::Frame* Frame3 = nullptr;                         // caption bar
+  platform::Frame* Frame4 = nullptr;   // holds Command1(1) to (6), never shown
+  platform::Image* Image1 = nullptr;   // menu panel
+  platform::Image* Image2 = nullptr;   // publisher logo
+  platform::Image* Image3 = nullptr;   // player bar background
+  platform::Image* Image4 = nullptr;   // product logo in the caption bar
+  platform::Image* Image5 = nullptr;   // caption bar background
+  platform::Image* Image6 = nullptr;   // the slide image
+  platform::Image* Image7 = nullptr;   // product logo on the menu
+  platform::Label* Label1 = nullptr;   // slide caption
+  platform::Label* Label2 = nullptr;   // e-mail address on the contact card
+  platform::Label* Label3 = nullptr;   // title of the menu box
+  platform::Label* Label4 = nullptr;   // never shown
+  platform::Label* Label6 = nullptr;   // publisher's field of work
+  platform::Label* Label11 = nullptr;  // running-time notice
+  platform::Shape* Shape1 = nullptr;   // outline of the menu box
+  platform::ListBox* List2 = nullptr;  // the slide table
+  platform::Timer* Timer1 = nullptr;   // the show timer
 
   // ---- Event handlers ----
   void Form_Load();

@@ -126,7 +126,7 @@ void morvix_demo::Design() {
     const char16_t* caption;
     int tabIndex;
   } player[] = {
-      {6, 10170, u"abbrechen", 7}, {5, 8790, u"langsamer", 6}, {4, 7530, u"schneller", 5},
+      {6, 10170, u"abbrechen", 7}, {5, 8790, u"langsamer", 6},  {4, 7530, u"schneller", 5},
       {3, 6240, u">>  vor", 4},    {2, 4950, u"<<  zurück", 3}, {1, 3570, u"STOP", 2},
   };
   for (const auto& p : player) {
@@ -153,9 +153,9 @@ void morvix_demo::Design() {
   Image7->setStretch(true);
   Image7->setPicture(productLogo);
 
-  Label3 = Text(Place<Label>(this, 8655, 5500, 4605, 465, true, 18),
-                QStringLiteral("Selbstlaufende DEMO"), kArial, 14.25f, true, design::kDarkBlue,
-                true);
+  Label3 =
+      Text(Place<Label>(this, 8655, 5500, 4605, 465, true, 18),
+           QStringLiteral("Selbstlaufende DEMO"), kArial, 14.25f, true, design::kDarkBlue, true);
   Label11 = Text(Place<Label>(this, 8190, 4900, 5640, 1845, false, 17), QString(), kArial, 9.75f,
                  false, QColor(0x00, 0x00, 0xFF), false);
   Label11->setBackColor(design::kSilver);  // does not show: the background is transparent

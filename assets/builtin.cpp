@@ -4,7 +4,6 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QtEndian>
-
 #include <map>
 #include <string>
 
@@ -46,8 +45,8 @@ namespace {
 
 // The cursor file is decoded in the background from the start of the program on.
 std::shared_future<QImage>& HandCursorImage() {
-  static std::shared_future<QImage> image = platform::Ahead<QImage>(
-      [] { return QImageReader(ResourcePath("hand.cur"), "ico").read(); });
+  static std::shared_future<QImage> image =
+      platform::Ahead<QImage>([] { return QImageReader(ResourcePath("hand.cur"), "ico").read(); });
   return image;
 }
 

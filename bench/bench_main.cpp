@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QWindow>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -14,7 +13,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-
+#include <QWindow>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -54,12 +53,14 @@ struct BenchFolder {
     QString text;
     for (int i = 1; i <= records; ++i) {
       if (i % 3 == 0) {
-        text += QStringLiteral("bild%1.jpg\r\n0,0\r\n10.5,falsch,&H00000000&,&H0080C0FF&\r\n1,10\r\n"
-                               "\"Schritt %1: Messreihe laden, prüfen und auswerten\"\r\n")
+        text += QStringLiteral(
+                    "bild%1.jpg\r\n0,0\r\n10.5,falsch,&H00000000&,&H0080C0FF&\r\n1,10\r\n"
+                    "\"Schritt %1: Messreihe laden, prüfen und auswerten\"\r\n")
                     .arg(i % 100);
       } else {
-        text += QStringLiteral("bild%1.jpg,0,0,12,wahr,&H00000000&,&H0080C0FF&,1,10,"
-                               "\"Folie %2 – Ergebnisse, Grafiken und Tabellen der Auswertung\"\r\n")
+        text += QStringLiteral(
+                    "bild%1.jpg,0,0,12,wahr,&H00000000&,&H0080C0FF&,1,10,"
+                    "\"Folie %2 – Ergebnisse, Grafiken und Tabellen der Auswertung\"\r\n")
                     .arg(i % 100)
                     .arg(i);
       }
@@ -118,7 +119,11 @@ void LoadScript(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(LoadScript)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)
+BENCHMARK(LoadScript)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
     ->Repetitions(5);
 
 // Baseline: read the same file and decode it to text with plain Qt.
@@ -182,7 +187,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 bool Check(const char* what, double value, double limit) {
   const bool ok = value >= 0 && value <= limit;
   std::printf("%-62s %8.3f  (limit %.2f)  %s\n", what, value, limit,
-              ok ? "ok" : value < 0 ? "NOT MEASURED" : "OVER");
+              ok          ? "ok"
+              : value < 0 ? "NOT MEASURED"
+                          : "OVER");
   return ok;
 }
 
@@ -204,11 +211,14 @@ int main(int argc, char** argv) {
   };
   std::printf("\nRatios against baselines measured in this run:\n");
   bool ok = true;
-  ok &= Check("load 30000 records / load 10000 records", ratio("LoadScript/30000", "LoadScript/10000"), 3.6);
+  ok &= Check("load 30000 records / load 10000 records",
+              ratio("LoadScript/30000", "LoadScript/10000"), 3.6);
   ok &= Check("load 10000 records / read and decode the same file",
               ratio("LoadScript/10000", "ReadAndDecode/10000"), 3.0);
-  ok &= Check("show a 1024x768 slide and repaint / decode it", ratio("ShowSlide/vga", "Decode/vga"), 1.5);
-  ok &= Check("show a 6000x4000 slide and repaint / decode it", ratio("ShowSlide/foto", "Decode/foto"), 0.6);
+  ok &= Check("show a 1024x768 slide and repaint / decode it", ratio("ShowSlide/vga", "Decode/vga"),
+              1.5);
+  ok &= Check("show a 6000x4000 slide and repaint / decode it",
+              ratio("ShowSlide/foto", "Decode/foto"), 0.6);
   const auto held = reporter.heldMB.find("ShowSlide/foto");
   ok &= Check("memory held for the 6000x4000 slide, MB",
               held == reporter.heldMB.end() ? -1.0 : held->second, 16);

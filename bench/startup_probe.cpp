@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstring>
 
 #include "app/program.h"

@@ -38,9 +38,9 @@ void subs::Design() {
   const QString arial = QStringLiteral("Arial");
   auto contact = [&](std::int16_t index, double left, double top, const char16_t* text, bool bold,
                      int tabIndex) {
-    Label2.Add(index, Text(Place<Label>(this, left, top, 3195, 285, true, tabIndex),
-                           QString::fromUtf16(text), sansSerif, 9.75f, bold, design::kDarkBlue,
-                           false));
+    Label2.Add(index,
+               Text(Place<Label>(this, left, top, 3195, 285, true, tabIndex),
+                    QString::fromUtf16(text), sansSerif, 9.75f, bold, design::kDarkBlue, false));
   };
 
   // ---- The client area, front to back ----
@@ -52,8 +52,7 @@ void subs::Design() {
                      QStringLiteral("Infos und Preise zur Software "), arial, 9.75f, false,
                      Qt::black, true));
   Label4.Add(0, Text(Place<Label>(this, 11490, 4170, 3000, 315, true, 8),
-                     QStringLiteral("auf unserer Homepage"), arial, 9.75f, false, Qt::black,
-                     true));
+                     QStringLiteral("auf unserer Homepage"), arial, 9.75f, false, Qt::black, true));
   contact(1, 1575, 1530, publisher::kCompanyCaps, true, 7);
   Label3.Add(0, Text(Place<Label>(this, 10815, 9720, 3195, 345, true, 6),
                      QString::fromUtf16(publisher::kWeb), arial, 9.75f, true, Qt::white, true));

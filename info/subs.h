@@ -18,12 +18,12 @@ class subs : public platform::Form {
   static subs& Get() { return platform::SharedInstance<subs>::Get(); }
   static bool Loaded() { return platform::SharedInstance<subs>::Loaded(); }
 
-  platform::PictureBox* Picture1 = nullptr;  // info logo
+  platform::PictureBox* Picture1 = nullptr;        // info logo
   platform::ControlArray<platform::Label> Label2;  // contact block
   platform::ControlArray<platform::Label> Label3;  // web addresses
   platform::ControlArray<platform::Label> Label4;  // hint lines
-  platform::Label* Label6 = nullptr;         // "<< zurück"
-  platform::Image* Image1 = nullptr;         // menu panel
+  platform::Label* Label6 = nullptr;               // "<< zurück"
+  platform::Image* Image1 = nullptr;               // menu panel
 
   void Label6_Click();
 

@@ -2,9 +2,8 @@
 
 #include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <QMessageBox>
-
+#include <QPainter>
 #include <cstdio>
 #include <cstdlib>
 

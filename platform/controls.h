@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -168,9 +167,7 @@ class Image : public QWidget, public Control {
   void setPicture(const Picture& picture);
   bool Stretch() const { return stretch_; }
   void setStretch(bool stretch);
-  void PrefetchPicture() const override {
-    picture_.Prefetch(stretch_ ? size() : picture_.size());
-  }
+  void PrefetchPicture() const override { picture_.Prefetch(stretch_ ? size() : picture_.size()); }
 
  protected:
   double AdjustSize(double twips) const override;

@@ -1,7 +1,6 @@
 #include "platform/field_reader.h"
 
 #include <QFile>
-
 #include <cstring>
 
 namespace platform {

@@ -23,8 +23,7 @@ QString WithTrailingSeparator(const QString& folder) {
 
 QString ProgramFolder() {
   const QString& override = ProgramFolderOverride();
-  const QString folder =
-      override.isEmpty() ? QCoreApplication::applicationDirPath() : override;
+  const QString folder = override.isEmpty() ? QCoreApplication::applicationDirPath() : override;
   return WithTrailingSeparator(QDir::toNativeSeparators(folder));
 }
 
@@ -35,9 +34,8 @@ QString ResolveInFolder(const QString& folder, const QString& name) {
   if (QFileInfo::exists(exact)) return exact;
   // Only a plain name can be matched by case; a name with folders in it stays as is.
   if (name.isEmpty() || name.contains(Separator()) || name.contains(u'/')) return exact;
-  const QStringList matches =
-      QDir(folder).entryList({name}, QDir::Files | QDir::Hidden | QDir::System,
-                             QDir::Name | QDir::IgnoreCase);
+  const QStringList matches = QDir(folder).entryList(
+      {name}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
   for (const QString& candidate : matches) {
     if (candidate.compare(name, Qt::CaseInsensitive) == 0) return folder + candidate;
   }

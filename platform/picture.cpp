@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-
 #include <future>
 #include <mutex>
 
@@ -30,7 +29,7 @@ struct Picture::Data {
   QString path;
   QSize size;
   std::mutex mutex;
-  QImage image;  // the last size asked for
+  QImage image;                        // the last size asked for
   std::shared_future<QImage> pending;  // a decode started ahead of the first paint
 };
 
@@ -61,8 +60,9 @@ void Picture::Prefetch(QSize target) const {
   if (!data_ || target.isEmpty()) return;
   std::lock_guard lock(data_->mutex);
   if (data_->image.size() == target || data_->pending.valid()) return;
-  data_->pending = Ahead<QImage>(
-      [path = data_->path, natural = data_->size, target] { return Decode(path, natural, target); });
+  data_->pending = Ahead<QImage>([path = data_->path, natural = data_->size, target] {
+    return Decode(path, natural, target);
+  });
 }
 
 QImage Picture::imageAt(QSize target) const {

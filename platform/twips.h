@@ -2,7 +2,6 @@
 
 #include <QPoint>
 #include <QSize>
-
 #include <cmath>
 
 // Positions and sizes are kept in twips, the unit of the window designs. The screen is

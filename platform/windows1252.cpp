@@ -1,7 +1,6 @@
 #include "platform/windows1252.h"
 
 #include <QStringDecoder>
-
 #include <array>
 #include <cstdint>
 #include <cstring>

@@ -19,8 +19,9 @@ platform::Picture LoadSlidePicture(const QString& datenpfad, const QString& name
   const QString path = platform::ResolveInFolder(datenpfad, nativeName);
   const QString place = QStringLiteral("Das Bild der Folie %1 kann nicht geladen werden.\n").arg(n);
   if (!platform::IsInsideFolder(datenpfad, path)) {
-    throw RuntimeFailure(place + QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".")
-                                     .arg(path, datenpfad));
+    throw RuntimeFailure(
+        place +
+        QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".").arg(path, datenpfad));
   }
   QString error;
   platform::Picture picture = platform::Picture::Load(path, &error);
@@ -62,8 +63,8 @@ void morvix_demo::zentrieren() {
   const float h = static_cast<float>(Picture6->Height());
   const float w = static_cast<float>(Picture6->Width());
   bool scaled = false;
-  const float f = fitting::Factor(h, w, ToInt16(hoehe - 2 * rand), ToInt16(breite - 2 * rand),
-                                  &scaled);
+  const float f =
+      fitting::Factor(h, w, ToInt16(hoehe - 2 * rand), ToInt16(breite - 2 * rand), &scaled);
   // Stretching is only ever switched on here; the start of a show switches it off.
   if (scaled) Image6->setStretch(true);
   Image6->setHeight(fitting::Scaled(f, h));

@@ -1,10 +1,9 @@
 #include "show/slide_line.h"
 
-#include "platform/windows1252.h"
-
 #include <QLocale>
-
 #include <algorithm>
+
+#include "platform/windows1252.h"
 
 namespace slide {
 namespace {

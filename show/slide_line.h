@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-
 #include <array>
 
 // The slide line: one fixed-column text line per slide, built from a script record.

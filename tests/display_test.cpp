@@ -44,24 +44,24 @@ TEST_P(FittingTest, FitsAndCentresInTheShowArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     ShowArea, FittingTest,
-    ::testing::Values(
-        Fit{"only_too_high", 11325, 15000, 9060, 12000, 1680, 0, true},
-        Fit{"both_too_large_width_decides", 12000, 30720, 6000, 15360, 0, 1530, true},
-        Fit{"exactly_the_show_area", 9060, 15360, 9060, 15360, 0, 0, false},
-        Fit{"small_rounds_left_down", 3000, 4005, 3000, 4005, 5677, 3030, false},
-        Fit{"600_pixels_high_fits", 9060, 3060, 9060, 3060, 6150, 0, false},
-        // 9060/9075 of 3060 is 3054.9, rounded down to 3054, which the image holds as
-        // 204 whole pixels: 3060 twips.
-        Fit{"601_pixels_high_is_scaled", 9075, 3060, 9060, 3060, 6150, 0, true},
-        Fit{"1020_pixels_wide_fits", 3000, 15360, 3000, 15360, 0, 3030, false},
-        // 15360/15375 of 3000 is 2997, held as 200 pixels: 3000 twips.
-        Fit{"1021_pixels_wide_is_scaled", 3000, 15375, 3000, 15360, 0, 3030, true}),
+    ::testing::Values(Fit{"only_too_high", 11325, 15000, 9060, 12000, 1680, 0, true},
+                      Fit{"both_too_large_width_decides", 12000, 30720, 6000, 15360, 0, 1530, true},
+                      Fit{"exactly_the_show_area", 9060, 15360, 9060, 15360, 0, 0, false},
+                      Fit{"small_rounds_left_down", 3000, 4005, 3000, 4005, 5677, 3030, false},
+                      Fit{"600_pixels_high_fits", 9060, 3060, 9060, 3060, 6150, 0, false},
+                      // 9060/9075 of 3060 is 3054.9, rounded down to 3054, which the image holds as
+                      // 204 whole pixels: 3060 twips.
+                      Fit{"601_pixels_high_is_scaled", 9075, 3060, 9060, 3060, 6150, 0, true},
+                      Fit{"1020_pixels_wide_fits", 3000, 15360, 3000, 15360, 0, 3030, false},
+                      // 15360/15375 of 3000 is 2997, held as 200 pixels: 3000 twips.
+                      Fit{"1021_pixels_wide_is_scaled", 3000, 15375, 3000, 15360, 0, 3030, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayTest, StretchingStaysOnForALaterSmallPicture) {
   folder.WritePicture("gross.jpg", 1200, 900);
   folder.WritePicture("klein.jpg", 196, 96);
-  folder.WriteScript("s.dmo", Record("gross.jpg", "12", "", "a") + Record("klein.jpg", "12", "", "b"));
+  folder.WriteScript("s.dmo",
+                     Record("gross.jpg", "12", "", "a") + Record("klein.jpg", "12", "", "b"));
   window->dmo_laden("s.dmo");
   window->demoshow(1);
   window->demoshow(2);

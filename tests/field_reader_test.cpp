@@ -1,9 +1,10 @@
+#include "platform/field_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <QTemporaryFile>
 
-#include "platform/field_reader.h"
 #include "platform/windows1252.h"
 
 namespace {
@@ -25,24 +26,25 @@ struct Case {
 
 class FieldReaderTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(FieldReaderTest, ReadsFields) { EXPECT_EQ(Fields(QString::fromUtf16(GetParam().text)), GetParam().fields); }
+TEST_P(FieldReaderTest, ReadsFields) {
+  EXPECT_EQ(Fields(QString::fromUtf16(GetParam().text)), GetParam().fields);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, FieldReaderTest,
-    ::testing::Values(
-        Case{"commas", u"a,b,c", {"a", "b", "c"}},
-        Case{"line_ends_separate_like_commas", u"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-        Case{"leading_spaces_and_tabs_skipped", u"  a, \tb", {"a", "b"}},
-        Case{"trailing_spaces_kept", u"a  ,b", {"a  ", "b"}},
-        Case{"quoted_keeps_commas_and_spaces", u"\"  x, y\",z", {"  x, y", "z"}},
-        Case{"after_closing_quote_skipped", u"\"x\" junk,y", {"x", "y"}},
-        Case{"unclosed_quote_ends_at_line", u"\"x, y\r\nz", {"x, y", "z"}},
-        Case{"two_commas_give_empty_field", u"a,,b", {"a", "", "b"}},
-        Case{"comma_before_line_end_gives_empty_field", u"a,\r\nb", {"a", "", "b"}},
-        Case{"comma_at_end_of_file_promises_a_field", u"a,", {"a", ""}},
-        Case{"blank_lines_passed_over", u"a\r\n\r\n  \r\nb\r\n\r\n", {"a", "b"}},
-        Case{"empty_text", u"", {}},
-        Case{"quote_inside_unquoted_field_is_text", u"a\"b,c", {"a\"b", "c"}}),
+    ::testing::Values(Case{"commas", u"a,b,c", {"a", "b", "c"}},
+                      Case{"line_ends_separate_like_commas", u"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+                      Case{"leading_spaces_and_tabs_skipped", u"  a, \tb", {"a", "b"}},
+                      Case{"trailing_spaces_kept", u"a  ,b", {"a  ", "b"}},
+                      Case{"quoted_keeps_commas_and_spaces", u"\"  x, y\",z", {"  x, y", "z"}},
+                      Case{"after_closing_quote_skipped", u"\"x\" junk,y", {"x", "y"}},
+                      Case{"unclosed_quote_ends_at_line", u"\"x, y\r\nz", {"x, y", "z"}},
+                      Case{"two_commas_give_empty_field", u"a,,b", {"a", "", "b"}},
+                      Case{"comma_before_line_end_gives_empty_field", u"a,\r\nb", {"a", "", "b"}},
+                      Case{"comma_at_end_of_file_promises_a_field", u"a,", {"a", ""}},
+                      Case{"blank_lines_passed_over", u"a\r\n\r\n  \r\nb\r\n\r\n", {"a", "b"}},
+                      Case{"empty_text", u"", {}},
+                      Case{"quote_inside_unquoted_field_is_text", u"a\"b,c", {"a\"b", "c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldReader, CountsLinesForMessages) {
@@ -56,7 +58,9 @@ TEST(FieldReader, CountsLinesForMessages) {
 TEST(FieldReader, DecodesWindows1252) {
   QTemporaryFile file;
   ASSERT_TRUE(file.open());
-  file.write(QByteArray("\xc4rger \x80 5,Stra\xdf" "e"));
+  file.write(
+      QByteArray("\xc4rger \x80 5,Stra\xdf"
+                 "e"));
   file.close();
   QString error;
   auto reader = platform::FieldReader::Open(file.fileName(), &error);

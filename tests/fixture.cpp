@@ -1,11 +1,11 @@
 #include "tests/fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QStringEncoder>
-
-#include <gtest/gtest.h>
 
 #include "platform/files.h"
 

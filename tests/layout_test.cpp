@@ -21,7 +21,8 @@ bool Near(QRgb pixel, QColor expected, int tolerance = 24) {
 int Count(const QImage& image, QRect area, QColor colour, int tolerance = 40) {
   int n = 0;
   for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) n += Near(image.pixel(x, y), colour, tolerance);
+    for (int x = area.left(); x <= area.right(); ++x)
+      n += Near(image.pixel(x, y), colour, tolerance);
   return n;
 }
 
@@ -82,7 +83,8 @@ TEST_F(LayoutTest, ShowScreen) {
   // The player bar's background is the button texture, light blue.
   EXPECT_GT(qBlue(screen.pixel(100, 12)), 180);
   // Show area and both bars are 1024 px wide and are cut off by the 1016 px window.
-  for (const platform::Control* c : std::vector<const platform::Control*>{w->Picture1, w->Frame2, w->Frame3}) {
+  for (const platform::Control* c :
+       std::vector<const platform::Control*>{w->Picture1, w->Frame2, w->Frame3}) {
     EXPECT_EQ(c->widget()->geometry().right(), 1023);
   }
   EXPECT_TRUE(Near(screen.pixel(1015, 300), QColor(backdrop.pixel(1015, 273)), 4));
@@ -113,14 +115,21 @@ TEST_F(LayoutTest, ButtonArraysHaveExactlyTheirMembers) {
 
 TEST_F(LayoutTest, CaptionsOfTheButtons) {
   const std::vector<std::pair<platform::CommandButton*, const char16_t*>> buttons = {
-      {w->Command1[0], u"Demo - MORVIX"},  {w->Command1[7], u"Bezug"},
-      {w->Command1[8], u"Ende"},           {w->Command2[1], u"starten"},
-      {w->Command2[2], u"abbrechen"},      {w->Command3[1], u"pdf-info  Morvix"},
-      {w->Command3[2], u"pdf-info   Ing - Büro"}, {w->Command5[1], u"STOP"},
-      {w->Command5[2], u"<<  zurück"},     {w->Command5[3], u">>  vor"},
-      {w->Command5[4], u"schneller"},      {w->Command5[5], u"langsamer"},
+      {w->Command1[0], u"Demo - MORVIX"},
+      {w->Command1[7], u"Bezug"},
+      {w->Command1[8], u"Ende"},
+      {w->Command2[1], u"starten"},
+      {w->Command2[2], u"abbrechen"},
+      {w->Command3[1], u"pdf-info  Morvix"},
+      {w->Command3[2], u"pdf-info   Ing - Büro"},
+      {w->Command5[1], u"STOP"},
+      {w->Command5[2], u"<<  zurück"},
+      {w->Command5[3], u">>  vor"},
+      {w->Command5[4], u"schneller"},
+      {w->Command5[5], u"langsamer"},
       {w->Command5[6], u"abbrechen"}};
-  for (const auto& [button, caption] : buttons) EXPECT_EQ(button->Caption(), QString::fromUtf16(caption));
+  for (const auto& [button, caption] : buttons)
+    EXPECT_EQ(button->Caption(), QString::fromUtf16(caption));
 }
 
 TEST_F(LayoutTest, HandCursorOverTheMenuButtonsOnly) {
@@ -146,17 +155,20 @@ TEST_P(BuiltInPictureTest, HasItsPixelSize) {
   EXPECT_EQ(reader.format(), "jpeg");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resources, BuiltInPictureTest,
-    ::testing::Values(BuiltIn{"demo_backdrop.jpg", {1024, 768}}, BuiltIn{"menu_panel.jpg", {1024, 768}},
-                      BuiltIn{"button_texture.jpg", {140, 72}}, BuiltIn{"product_logo.jpg", {657, 90}},
-                      BuiltIn{"bar_panel.jpg", {207, 76}}, BuiltIn{"address_strip.jpg", {883, 24}},
-                      BuiltIn{"contact_card.jpg", {250, 356}}, BuiltIn{"publisher_logo.jpg", {392, 55}},
-                      BuiltIn{"info_logo.jpg", {319, 80}}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Resources, BuiltInPictureTest,
+                         ::testing::Values(BuiltIn{"demo_backdrop.jpg", {1024, 768}},
+                                           BuiltIn{"menu_panel.jpg", {1024, 768}},
+                                           BuiltIn{"button_texture.jpg", {140, 72}},
+                                           BuiltIn{"product_logo.jpg", {657, 90}},
+                                           BuiltIn{"bar_panel.jpg", {207, 76}},
+                                           BuiltIn{"address_strip.jpg", {883, 24}},
+                                           BuiltIn{"contact_card.jpg", {250, 356}},
+                                           BuiltIn{"publisher_logo.jpg", {392, 55}},
+                                           BuiltIn{"info_logo.jpg", {319, 80}}),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           return name.substr(0, name.find('.'));
+                         });
 
 TEST(Icon, HasThreeImages) {
   QImageReader reader(QStringLiteral(":/assets/morvix.ico"));

@@ -34,9 +34,8 @@ TEST(Notice, TextIsFiveLinesJoinedByLfCr) {
   const QString indent(15, ' ');
   const QString expected = indent + "  Die Vorf\u00fchrung des gew\u00e4hlten Moduls" + "\n\r" +
                            indent + "             betr\u00e4gt ca.    6   Minuten" + "\n\r" +
-                           "\n\r" +
-                           indent + " Sie k\u00f6nnen die DEMO  jederzeit  anhalten -" + "\n\r" +
-                           indent + "   langsamer oder schneller laufen lassen";
+                           "\n\r" + indent + " Sie k\u00f6nnen die DEMO  jederzeit  anhalten -" +
+                           "\n\r" + indent + "   langsamer oder schneller laufen lassen";
   EXPECT_EQ(notice::Text(6), expected);
   EXPECT_EQ(notice::Text(6).count("\n\r"), 4);
 }
@@ -46,7 +45,8 @@ class MenuTest : public ::testing::Test {
   void WriteDemo(int slides) {
     folder.WritePicture("p.jpg", 40, 30);
     QString script;
-    for (int i = 1; i <= slides; ++i) script += Record("p.jpg", "12", "", QString("Folie %1").arg(i));
+    for (int i = 1; i <= slides; ++i)
+      script += Record("p.jpg", "12", "", QString("Folie %1").arg(i));
     folder.WriteScript("morvix.dmo", script);
   }
   bool NoticeUp() const {
@@ -121,7 +121,8 @@ TEST_F(MenuTest, StartPlaysFromTheFirstSlide) {
 TEST_F(MenuTest, StartSwitchesStretchingOffBeforeFittingAgain) {
   folder.WritePicture("gross.jpg", 1200, 900);
   folder.WritePicture("klein.jpg", 196, 96);
-  folder.WriteScript("morvix.dmo", Record("klein.jpg", "12", "", "a") + Record("gross.jpg", "12", "", "b"));
+  folder.WriteScript("morvix.dmo",
+                     Record("klein.jpg", "12", "", "a") + Record("gross.jpg", "12", "", "b"));
   w->Command1_Click(0);
   w->Command2_Click(1);
   w->Timer1_Timer();  // the large picture switches stretching on

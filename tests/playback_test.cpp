@@ -13,7 +13,8 @@ class PlaybackTest : public ::testing::Test {
   void SetUpSlides(int slides) {
     folder.WritePicture("p.jpg", 40, 30);
     QString script;
-    for (int i = 1; i <= slides; ++i) script += Record("p.jpg", "12", "", QString("Folie %1").arg(i));
+    for (int i = 1; i <= slides; ++i)
+      script += Record("p.jpg", "12", "", QString("Folie %1").arg(i));
     folder.WriteScript("morvix.dmo", script);
     count = slides;
   }
@@ -57,14 +58,14 @@ TEST_F(PlaybackTest, WholeShowLastSlideStaysForTwoIntervals) {
 // One press of a player button from a given state.
 struct Press {
   const char* name;
-  bool paused;        // the state before: paused with "weiter", or playing with "STOP"
-  int nrBefore;       // slide position before the press (slides 1 to 3)
-  std::int16_t index; // the button
+  bool paused;         // the state before: paused with "weiter", or playing with "STOP"
+  int nrBefore;        // slide position before the press (slides 1 to 3)
+  std::int16_t index;  // the button
   int nrAfter;
   const char* shown;  // caption of the slide on screen afterwards
   bool timerOn;
   const char* playCaption;
-  bool menu;          // the show has ended
+  bool menu;  // the show has ended
 };
 
 class PlayerButtonTest : public PlaybackTest, public ::testing::WithParamInterface<Press> {};
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Press{"stop_pauses", false, 2, 1, 2, "Folie 2", false, "weiter", false},
         Press{"resume_advances_at_once", true, 2, 1, 3, "Folie 3", true, "STOP", false},
-        Press{"resume_on_last_slide_changes_nothing_shown", true, 3, 1, 4, "Folie 3", true, "STOP", false},
+        Press{"resume_on_last_slide_changes_nothing_shown", true, 3, 1, 4, "Folie 3", true, "STOP",
+              false},
         Press{"back_playing", false, 3, 2, 2, "Folie 2", false, "weiter", false},
         Press{"back_paused", true, 3, 2, 2, "Folie 2", false, "weiter", false},
         Press{"back_on_first_slide_stays", false, 1, 2, 1, "Folie 1", false, "weiter", false},
@@ -191,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Speed{"faster_at_the_limit_stays", {4, 4, 4, 4, 4, 4}, 1000, false, true},
                       Speed{"slower_after_the_limit", {4, 4, 4, 4, 4, 5}, 2000, true, true},
                       Speed{"slower_five_times_keeps_slower", {5, 5, 5, 5, 5}, 20000, true, true},
-                      Speed{"slower_six_times_hides_slower", {5, 5, 5, 5, 5, 5}, 20000, true, false},
+                      Speed{
+                          "slower_six_times_hides_slower", {5, 5, 5, 5, 5, 5}, 20000, true, false},
                       Speed{"faster_after_slower_limit", {5, 5, 5, 5, 5, 5, 4}, 18000, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -31,8 +31,9 @@ TEST_F(ScriptTest, BuildsFixedColumnLines) {
                                      "c7          c8 c9    Text, mit Komma"));
   EXPECT_EQ(lines[1].size(), 79) << "an empty caption leaves exactly 79 columns";
   EXPECT_EQ(lines[1].mid(5, 15), QStringLiteral("exactly15chars1"));
-  EXPECT_EQ(lines[2], QStringLiteral("003  sixteen_chars_1222222233333334444555555556666666666667777"
-                                     "77777777888999999  Rest"));
+  EXPECT_EQ(lines[2],
+            QStringLiteral("003  sixteen_chars_1222222233333334444555555556666666666667777"
+                           "77777777888999999  Rest"));
 }
 
 TEST_F(ScriptTest, RecordsMayBeSpreadOverLines) {
@@ -107,14 +108,14 @@ TEST_P(BrokenScriptTest, FailsNamingFileRecordAndLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EndsInsideRecord, BrokenScriptTest,
-    ::testing::Values(Broken{"nine_fields", "a,,,,,,,,\r\n", "Datensatz 1 (Zeile 2)"},
-                      Broken{"stray_text_after_last_record", "a,,,,,,,,,x\r\nb\r\n",
-                             "Datensatz 2 (Zeile 3)"},
-                      Broken{"second_record_cut", "a,,,,,,,,,x\r\nb,,,\r\n",
-                             "Datensatz 2 (Zeile 3)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EndsInsideRecord, BrokenScriptTest,
+                         ::testing::Values(Broken{"nine_fields", "a,,,,,,,,\r\n",
+                                                  "Datensatz 1 (Zeile 2)"},
+                                           Broken{"stray_text_after_last_record",
+                                                  "a,,,,,,,,,x\r\nb\r\n", "Datensatz 2 (Zeile 3)"},
+                                           Broken{"second_record_cut", "a,,,,,,,,,x\r\nb,,,\r\n",
+                                                  "Datensatz 2 (Zeile 3)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptTest, MissingScriptFailsNamingItsFullPath) {
   try {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "show/slide_line.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,12 +15,13 @@ TEST_P(LeadingNumberTest, ReadsTheNumberTheTextBeginsWith) {
   EXPECT_DOUBLE_EQ(slide::LeadingNumber(QString::fromUtf16(GetParam().text)), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SizeColumn, LeadingNumberTest,
-    ::testing::Values(Number{u"12", 12}, Number{u"10.5", 10.5}, Number{u"1,5", 1},
-                      Number{u"-3", -3}, Number{u"+7", 7}, Number{u".5", 0.5}, Number{u"5.", 5},
-                      Number{u"1.2.3", 1.2}, Number{u"12pt", 12}, Number{u"abc", 0},
-                      Number{u"", 0}, Number{u"-", 0}, Number{u".", 0}, Number{u"1e3", 1}));
+INSTANTIATE_TEST_SUITE_P(SizeColumn, LeadingNumberTest,
+                         ::testing::Values(Number{u"12", 12}, Number{u"10.5", 10.5},
+                                           Number{u"1,5", 1}, Number{u"-3", -3}, Number{u"+7", 7},
+                                           Number{u".5", 0.5}, Number{u"5.", 5},
+                                           Number{u"1.2.3", 1.2}, Number{u"12pt", 12},
+                                           Number{u"abc", 0}, Number{u"", 0}, Number{u"-", 0},
+                                           Number{u".", 0}, Number{u"1e3", 1}));
 
 // A slide line with the given picture, size and flag columns and caption.
 QString Line(const QString& picture, const QString& size, const QString& flag,

@@ -20,14 +20,13 @@ TEST_P(CentredOffsetTest, RoundsHalfTheDifferenceDownToTens) {
   EXPECT_EQ(CentredOffset(GetParam().available, GetParam().used), GetParam().offset);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Centring, CentredOffsetTest,
-    ::testing::Values(Offset{2469, 0, 1230},   // 1234.5 becomes 1230
-                      Offset{2460, 0, 1230},   // 1230 stays
-                      Offset{19.8, 0, 0},      // 9.9 becomes 0
-                      Offset{0, 30, -20},      // -15 becomes -20
-                      Offset{0, 20, -10},      // -10 stays
-                      Offset{19200, 15240, 1980}));
+INSTANTIATE_TEST_SUITE_P(Centring, CentredOffsetTest,
+                         ::testing::Values(Offset{2469, 0, 1230},  // 1234.5 becomes 1230
+                                           Offset{2460, 0, 1230},  // 1230 stays
+                                           Offset{19.8, 0, 0},     // 9.9 becomes 0
+                                           Offset{0, 30, -20},     // -15 becomes -20
+                                           Offset{0, 20, -10},     // -10 stays
+                                           Offset{19200, 15240, 1980}));
 
 struct Folder {
   const char* folder;
@@ -81,11 +80,14 @@ TEST(ScreenModes, SwitchEveryControlOfTheTable) {
   DemoFolder folder;
   auto w = StartedWindow();
   const std::vector<std::pair<const char*, platform::Control*>> menuControls = {
-      {"Picture2", w->Picture2}, {"Image7", w->Image7},         {"Picture4", w->Picture4},
+      {"Picture2", w->Picture2}, {"Image7", w->Image7},           {"Picture4", w->Picture4},
       {"Image1", w->Image1},     {"Command3(1)", w->Command3[1]}, {"Command3(2)", w->Command3[2]}};
   const std::vector<std::pair<const char*, platform::Control*>> showControls = {
-      {"Picture1", w->Picture1}, {"Frame2", w->Frame2}, {"Label1", w->Label1},
-      {"Image4", w->Image4},     {"Frame3", w->Frame3}};
+      {"Picture1", w->Picture1},
+      {"Frame2", w->Frame2},
+      {"Label1", w->Label1},
+      {"Image4", w->Image4},
+      {"Frame3", w->Frame3}};
 
   for (int x : {0, 2, 1, 0}) {
     const bool menu = x == 1;
@@ -109,8 +111,8 @@ TEST(ScreenModes, StartUpEndsInMenuMode) {
     EXPECT_TRUE(seen->widget()->isVisible()) << seen->widget()->metaObject()->className();
   }
   for (platform::Control* unseen : std::vector<platform::Control*>{
-           w->Picture1, w->Frame2, w->Frame3, w->Label1, w->Label11, w->Command1[1],
-           w->Command1[6], w->Command2[1], w->Command2[2], w->List2, w->Picture6}) {
+           w->Picture1, w->Frame2, w->Frame3, w->Label1, w->Label11, w->Command1[1], w->Command1[6],
+           w->Command2[1], w->Command2[2], w->List2, w->Picture6}) {
     EXPECT_FALSE(unseen->widget()->isVisible());
   }
 }

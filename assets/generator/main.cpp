@@ -3,145 +3,142 @@
 // whenever the artwork or the publisher's details change; the files it writes are
 // compiled into the player as resources.
 
-#include "artwork.h"
-#include "pixelart.h"
-#include "raster.h"
-#include "winicon.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QSaveFile>
-
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <vector>
 
+#include "artwork.h"
+#include "pixelart.h"
+#include "raster.h"
+#include "winicon.h"
+
 namespace {
 
 struct Picture {
-    const char* file;
-    int width;
-    int height;
-    std::function<QImage()> draw;
+  const char* file;
+  int width;
+  int height;
+  std::function<QImage()> draw;
 };
 
-const std::vector<Picture>& pictures()
-{
-    static const std::vector<Picture> list = {
-        {"demo_backdrop.jpg", 1024, 768, artwork::demoBackdrop},
-        {"menu_panel.jpg", 1024, 768, artwork::menuPanel},
-        {"button_texture.jpg", 140, 72, artwork::buttonTexture},
-        {"product_logo.jpg", 657, 90, artwork::productLogo},
-        {"bar_panel.jpg", 207, 76, artwork::barPanel},
-        {"address_strip.jpg", 883, 24, artwork::addressStrip},
-        {"contact_card.jpg", 250, 356, artwork::contactCard},
-        {"publisher_logo.jpg", 392, 55, artwork::publisherLogo},
-        {"info_logo.jpg", 319, 80, artwork::infoLogo},
-    };
-    return list;
+const std::vector<Picture>& pictures() {
+  static const std::vector<Picture> list = {
+      {"demo_backdrop.jpg", 1024, 768, artwork::demoBackdrop},
+      {"menu_panel.jpg", 1024, 768, artwork::menuPanel},
+      {"button_texture.jpg", 140, 72, artwork::buttonTexture},
+      {"product_logo.jpg", 657, 90, artwork::productLogo},
+      {"bar_panel.jpg", 207, 76, artwork::barPanel},
+      {"address_strip.jpg", 883, 24, artwork::addressStrip},
+      {"contact_card.jpg", 250, 356, artwork::contactCard},
+      {"publisher_logo.jpg", 392, 55, artwork::publisherLogo},
+      {"info_logo.jpg", 319, 80, artwork::infoLogo},
+  };
+  return list;
 }
 
-void fail(const QString& message)
-{
-    std::fprintf(stderr, "morvix-assets: %s\n", qPrintable(message));
-    std::exit(1);
+void fail(const QString& message) {
+  std::fprintf(stderr, "morvix-assets: %s\n", qPrintable(message));
+  std::exit(1);
 }
 
 // A substituted font would still produce pictures, just different ones on every
 // machine; better to stop.
-void requireFonts()
-{
-    for (const QString& family : {raster::kSans, raster::kSerif, raster::kDejaVu}) {
-        const QFontInfo info(raster::pixelFont(family, 20));
-        if (info.family() != family)
-            fail(QStringLiteral("font \"%1\" is not installed (got \"%2\")").arg(family, info.family()));
-    }
+void requireFonts() {
+  for (const QString& family : {raster::kSans, raster::kSerif, raster::kDejaVu}) {
+    const QFontInfo info(raster::pixelFont(family, 20));
+    if (info.family() != family)
+      fail(QStringLiteral("font \"%1\" is not installed (got \"%2\")").arg(family, info.family()));
+  }
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    fail(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
 }
 
 // Reads a written file back through Qt's own decoders, the same ones the player
 // uses, so a broken header shows up here and not in the running program.
-void verify(const QString& path, const char* format, const std::vector<QSize>& sizes)
-{
-    QImageReader reader(path, format);
-    if (!reader.canRead())
-        fail(QStringLiteral("%1: not readable as %2: %3").arg(path, QString::fromLatin1(format),
-                                                               reader.errorString()));
-    if (reader.imageCount() != int(sizes.size()) && !(sizes.size() == 1 && reader.imageCount() == 0))
-        fail(QStringLiteral("%1: %2 images instead of %3").arg(path).arg(reader.imageCount()).arg(sizes.size()));
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        if (i > 0 && !reader.jumpToNextImage())
-            fail(QStringLiteral("%1: image %2 missing").arg(path).arg(i));
-        const QImage image = reader.read();
-        if (image.isNull())
-            fail(QStringLiteral("%1: image %2 unreadable: %3").arg(path).arg(i).arg(reader.errorString()));
-        if (image.size() != sizes[i])
-            fail(QStringLiteral("%1: image %2 is %3x%4, expected %5x%6")
-                     .arg(path).arg(i).arg(image.width()).arg(image.height())
-                     .arg(sizes[i].width()).arg(sizes[i].height()));
-    }
+void verify(const QString& path, const char* format, const std::vector<QSize>& sizes) {
+  QImageReader reader(path, format);
+  if (!reader.canRead())
+    fail(QStringLiteral("%1: not readable as %2: %3")
+             .arg(path, QString::fromLatin1(format), reader.errorString()));
+  if (reader.imageCount() != int(sizes.size()) && !(sizes.size() == 1 && reader.imageCount() == 0))
+    fail(QStringLiteral("%1: %2 images instead of %3")
+             .arg(path)
+             .arg(reader.imageCount())
+             .arg(sizes.size()));
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    if (i > 0 && !reader.jumpToNextImage())
+      fail(QStringLiteral("%1: image %2 missing").arg(path).arg(i));
+    const QImage image = reader.read();
+    if (image.isNull())
+      fail(
+          QStringLiteral("%1: image %2 unreadable: %3").arg(path).arg(i).arg(reader.errorString()));
+    if (image.size() != sizes[i])
+      fail(QStringLiteral("%1: image %2 is %3x%4, expected %5x%6")
+               .arg(path)
+               .arg(i)
+               .arg(image.width())
+               .arg(image.height())
+               .arg(sizes[i].width())
+               .arg(sizes[i].height()));
+  }
 }
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: morvix-assets OUTPUT-FOLDER\n");
-        return 2;
+int main(int argc, char* argv[]) {
+  QGuiApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: morvix-assets OUTPUT-FOLDER\n");
+    return 2;
+  }
+  const QDir dir(QString::fromLocal8Bit(argv[1]));
+  if (!QDir().mkpath(dir.path())) fail(QStringLiteral("cannot create %1").arg(dir.path()));
+  requireFonts();
+
+  try {
+    for (const Picture& pic : pictures()) {
+      const QImage image = pic.draw();
+      if (image.width() != pic.width || image.height() != pic.height)
+        fail(QStringLiteral("%1 drawn at the wrong size").arg(QLatin1String(pic.file)));
+      const QString path = dir.filePath(QLatin1String(pic.file));
+      if (!raster::saveJpeg(image, path)) fail(QStringLiteral("cannot write %1").arg(path));
+      verify(path, "jpg", {QSize(pic.width, pic.height)});
+      std::printf("%s\n", qPrintable(path));
     }
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
-    if (!QDir().mkpath(dir.path()))
-        fail(QStringLiteral("cannot create %1").arg(dir.path()));
-    requireFonts();
 
-    try {
-        for (const Picture& pic : pictures()) {
-            const QImage image = pic.draw();
-            if (image.width() != pic.width || image.height() != pic.height)
-                fail(QStringLiteral("%1 drawn at the wrong size").arg(QLatin1String(pic.file)));
-            const QString path = dir.filePath(QLatin1String(pic.file));
-            if (!raster::saveJpeg(image, path))
-                fail(QStringLiteral("cannot write %1").arg(path));
-            verify(path, "jpg", {QSize(pic.width, pic.height)});
-            std::printf("%s\n", qPrintable(path));
-        }
+    const QString cursor = dir.filePath(QStringLiteral("hand.cur"));
+    writeBytes(cursor, winicon::cursorFile(pixelart::handCursor(), pixelart::kHandHotX,
+                                           pixelart::kHandHotY));
+    verify(cursor, "cur", {QSize(32, 32)});
+    std::printf("%s\n", qPrintable(cursor));
 
-        const QString cursor = dir.filePath(QStringLiteral("hand.cur"));
-        writeBytes(cursor, winicon::cursorFile(pixelart::handCursor(), pixelart::kHandHotX,
-                                               pixelart::kHandHotY));
-        verify(cursor, "cur", {QSize(32, 32)});
-        std::printf("%s\n", qPrintable(cursor));
+    const QString icon = dir.filePath(QStringLiteral("morvix.ico"));
+    std::vector<QSize> iconSizes;
+    const auto images = pixelart::windowIcon();
+    for (const auto& im : images) iconSizes.emplace_back(im.width, im.height);
+    writeBytes(icon, winicon::iconFile(images));
+    verify(icon, "ico", iconSizes);
+    std::printf("%s\n", qPrintable(icon));
 
-        const QString icon = dir.filePath(QStringLiteral("morvix.ico"));
-        std::vector<QSize> iconSizes;
-        const auto images = pixelart::windowIcon();
-        for (const auto& im : images)
-            iconSizes.emplace_back(im.width, im.height);
-        writeBytes(icon, winicon::iconFile(images));
-        verify(icon, "ico", iconSizes);
-        std::printf("%s\n", qPrintable(icon));
-
-        // Desktops outside Windows take PNG icons: the 16-colour 32 x 32 image again.
-        QImageReader iconReader(icon, "ico");
-        iconReader.jumpToImage(1);
-        const QString png = dir.filePath(QStringLiteral("morvix.png"));
-        if (!iconReader.read().save(png, "PNG"))
-            fail(QStringLiteral("cannot write ") + png);
-        std::printf("%s\n", qPrintable(png));
-    } catch (const std::exception& e) {
-        fail(QString::fromUtf8(e.what()));
-    }
-    return 0;
+    // Desktops outside Windows take PNG icons: the 16-colour 32 x 32 image again.
+    QImageReader iconReader(icon, "ico");
+    iconReader.jumpToImage(1);
+    const QString png = dir.filePath(QStringLiteral("morvix.png"));
+    if (!iconReader.read().save(png, "PNG")) fail(QStringLiteral("cannot write ") + png);
+    std::printf("%s\n", qPrintable(png));
+  } catch (const std::exception& e) {
+    fail(QString::fromUtf8(e.what()));
+  }
+  return 0;
 }

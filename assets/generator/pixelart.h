@@ -1,8 +1,8 @@
 #pragma once
 
-#include "winicon.h"
-
 #include <vector>
+
+#include "winicon.h"
 
 namespace pixelart {
 

@@ -7,13 +7,13 @@
 
 namespace plots {
 
-chart::Plot measured(const experiment::Experiment &e, bool withFit, bool withEnvelope);
-chart::Plot residuals(const experiment::Experiment &e);
-chart::Plot histogram(const experiment::Experiment &e);
-chart::Plot freeResponse(const experiment::Experiment &e);
-chart::Plot resonance(const experiment::Experiment &e);
+chart::Plot measured(const experiment::Experiment& e, bool withFit, bool withEnvelope);
+chart::Plot residuals(const experiment::Experiment& e);
+chart::Plot histogram(const experiment::Experiment& e);
+chart::Plot freeResponse(const experiment::Experiment& e);
+chart::Plot resonance(const experiment::Experiment& e);
 
 // Residuals inside plus/minus two standard deviations, in percent.
-double withinTwoSigma(const experiment::Experiment &e);
+double withinTwoSigma(const experiment::Experiment& e);
 
 }  // namespace plots

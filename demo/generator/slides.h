@@ -2,12 +2,12 @@
 
 // The slide show: which picture, which caption, in which order.
 
-#include "experiment.h"
-
 #include <QImage>
 #include <QString>
 #include <QVector>
 #include <functional>
+
+#include "experiment.h"
 
 namespace slides {
 
@@ -16,15 +16,15 @@ namespace slides {
 enum class Layout { OneLine, Spread };
 
 struct Slide {
-    QString file;  // relative to daten/
-    double fontSize;
-    bool bold;
-    QString caption;
-    Layout layout;
-    std::function<QImage()> paint;
-    bool progressive = false;
+  QString file;  // relative to daten/
+  double fontSize;
+  bool bold;
+  QString caption;
+  Layout layout;
+  std::function<QImage()> paint;
+  bool progressive = false;
 };
 
-QVector<Slide> show(const experiment::Experiment &e);
+QVector<Slide> show(const experiment::Experiment& e);
 
 }  // namespace slides
