@@ -50,6 +50,12 @@ void ThrowNoSuchMember(std::int16_t index) {
       QStringLiteral("Das Steuerelementfeld hat kein Element mit dem Index %1.").arg(index));
 }
 
+void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, color);
+  widget->setPalette(palette);
+}
+
 QFont DesignFont(const QString& face, float points, bool bold) {
   QFont font(face);
   // Sizes below one point are shown at one point rather than refused.
@@ -96,17 +102,9 @@ void Label::setFontBold(bool bold) {
 
 void Label::ApplyFont() { setFont(DesignFont(fontName_, fontSize_, fontBold_)); }
 
-void Label::setForeColor(const QColor& color) {
-  QPalette p = palette();
-  p.setColor(QPalette::WindowText, color);
-  setPalette(p);
-}
+void Label::setForeColor(const QColor& color) { SetColor(this, QPalette::WindowText, color); }
 
-void Label::setBackColor(const QColor& color) {
-  QPalette p = palette();
-  p.setColor(QPalette::Window, color);
-  setPalette(p);
-}
+void Label::setBackColor(const QColor& color) { SetColor(this, QPalette::Window, color); }
 
 void Label::setCentered(bool centered) {
   setAlignment((centered ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
@@ -182,9 +180,7 @@ Frame::Frame(QWidget* container) : QFrame(container), Control(this) {
 }
 
 void Frame::setBackColor(const QColor& color) {
-  QPalette p = palette();
-  p.setColor(QPalette::Window, color);
-  setPalette(p);
+  SetColor(this, QPalette::Window, color);
   setAutoFillBackground(true);
 }
 
@@ -209,9 +205,7 @@ void PictureBox::setPicture(const Picture& picture) {
 }
 
 void PictureBox::setBackColor(const QColor& color) {
-  QPalette p = palette();
-  p.setColor(QPalette::Window, color);
-  setPalette(p);
+  SetColor(this, QPalette::Window, color);
   setAutoFillBackground(true);
 }
 
@@ -313,17 +307,9 @@ QString ListBox::List(int index) const {
   return View(items_[index]).toString();
 }
 
-void ListBox::setBackColor(const QColor& color) {
-  QPalette p = palette();
-  p.setColor(QPalette::Window, color);
-  setPalette(p);
-}
+void ListBox::setBackColor(const QColor& color) { SetColor(this, QPalette::Window, color); }
 
-void ListBox::setForeColor(const QColor& color) {
-  QPalette p = palette();
-  p.setColor(QPalette::WindowText, color);
-  setPalette(p);
-}
+void ListBox::setForeColor(const QColor& color) { SetColor(this, QPalette::WindowText, color); }
 
 void ListBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -58,6 +58,9 @@ class Control {
   int tabIndex_ = -1;
 };
 
+// Gives one colour role of a widget's palette a colour of its own.
+void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
+
 // A font as the designs give it: face, size in points, bold. Sizes are turned into
 // pixels at 96 dots per inch, the resolution the twips layout is made for.
 QFont DesignFont(const QString& face, float points, bool bold);

@@ -26,9 +26,7 @@ void Form::setLeft(double twips) { move(ToPixels(twips), frameGeometry().y()); }
 void Form::setTop(double twips) { move(frameGeometry().x(), ToPixels(twips)); }
 
 void Form::setBackColor(const QColor& color) {
-  QPalette p = palette();
-  p.setColor(QPalette::Window, color);
-  setPalette(p);
+  SetColor(this, QPalette::Window, color);
   setAutoFillBackground(true);
 }
 

@@ -42,6 +42,13 @@ QString Record(const QString& picture, const QString& size, const QString& bold,
       .arg(picture, size, bold, caption);
 }
 
+void WriteDemo(const DemoFolder& folder, int slides) {
+  folder.WritePicture("p.jpg", 40, 30);
+  QString script;
+  for (int i = 1; i <= slides; ++i) script += Record("p.jpg", "12", "", QString("Folie %1").arg(i));
+  folder.WriteScript("morvix.dmo", script);
+}
+
 std::unique_ptr<morvix_demo> StartedWindow() {
   auto window = std::make_unique<morvix_demo>();
   window->Form_Load();

@@ -31,5 +31,9 @@ class DemoFolder {
 QString Record(const QString& picture, const QString& size, const QString& bold,
                const QString& caption);
 
+// A demo script "morvix.dmo" of `slides` slides captioned "Folie 1", "Folie 2", ..., all
+// showing one small picture.
+void WriteDemo(const DemoFolder& folder, int slides);
+
 // The main window after start-up, in a program folder of the test's own.
 std::unique_ptr<morvix_demo> StartedWindow();

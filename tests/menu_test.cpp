@@ -42,13 +42,7 @@ TEST(Notice, TextIsFiveLinesJoinedByLfCr) {
 
 class MenuTest : public ::testing::Test {
  protected:
-  void WriteDemo(int slides) {
-    folder.WritePicture("p.jpg", 40, 30);
-    QString script;
-    for (int i = 1; i <= slides; ++i)
-      script += Record("p.jpg", "12", "", QString("Folie %1").arg(i));
-    folder.WriteScript("morvix.dmo", script);
-  }
+  void WriteDemo(int slides) { ::WriteDemo(folder, slides); }
   bool NoticeUp() const {
     return w->Label11->Visible() && w->Command2[1]->Visible() && w->Command2[2]->Visible() &&
            !w->Label3->Visible();

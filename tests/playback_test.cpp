@@ -10,14 +10,7 @@ namespace {
 // folder; Show() chooses the demo and presses "starten".
 class PlaybackTest : public ::testing::Test {
  protected:
-  void SetUpSlides(int slides) {
-    folder.WritePicture("p.jpg", 40, 30);
-    QString script;
-    for (int i = 1; i <= slides; ++i)
-      script += Record("p.jpg", "12", "", QString("Folie %1").arg(i));
-    folder.WriteScript("morvix.dmo", script);
-    count = slides;
-  }
+  void SetUpSlides(int slides) { WriteDemo(folder, slides); }
   void Show() {
     w->Command1_Click(0);
     w->Command2_Click(1);
@@ -28,7 +21,6 @@ class PlaybackTest : public ::testing::Test {
 
   DemoFolder folder;
   std::unique_ptr<morvix_demo> w = StartedWindow();
-  int count = 0;
 };
 
 TEST_F(PlaybackTest, WholeShowLastSlideStaysForTwoIntervals) {
