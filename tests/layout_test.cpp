@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "assets/builtin.h"
@@ -130,6 +132,21 @@ TEST_F(LayoutTest, CaptionsOfTheButtons) {
       {w->Command5[6], u"abbrechen"}};
   for (const auto& [button, caption] : buttons)
     EXPECT_EQ(button->Caption(), QString::fromUtf16(caption));
+}
+
+TEST_F(LayoutTest, TabOrderFollowsTheTabIndexesAndSkipsHiddenControls) {
+  QApplication::setActiveWindow(w.get());
+  w->Command1[0]->setFocus();
+  std::vector<QWidget*> order;
+  for (int i = 0; i < 5; ++i) {
+    order.push_back(QApplication::focusWidget());
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+  }
+  const std::vector<QWidget*> expected = {w->Command1[0], w->Command1[7], w->Command1[8],
+                                          w->Command3[1], w->Command3[2]};
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(QApplication::focusWidget(), w->Command1[0]) << "the order wraps round";
 }
 
 TEST_F(LayoutTest, HandCursorOverTheMenuButtonsOnly) {
