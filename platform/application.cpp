@@ -11,10 +11,20 @@
 #include "platform/failure.h"
 
 namespace platform {
+namespace {
+
+QString& ProgramName() {
+  static QString name;
+  return name;
+}
+
+}  // namespace
 
 Application::Application(int& argc, char** argv, const QString& displayName)
     : QApplication(argc, argv) {
-  setApplicationDisplayName(displayName);
+  // Not the application's display name: the window system would append that to every
+  // window title, and the titles are the designs' own.
+  ProgramName() = displayName;
   // The designs ask for the Windows faces by name. MS Sans Serif is a bitmap face that
   // other systems lack; the metric-compatible Arial substitute comes closest to it.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -44,7 +54,7 @@ int Application::Run(const std::function<void()>& startUp) {
 }
 
 void Application::Fail(const RuntimeFailure& failure) {
-  const QString title = applicationDisplayName();
+  const QString title = ProgramName();
   std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(failure.message()));
   std::fflush(stderr);
   QMessageBox::critical(nullptr, title, failure.message());
