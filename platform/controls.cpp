@@ -238,13 +238,19 @@ void Image::setPicture(const Picture& picture) {
     setHeight(ToTwips(picture.size().height()));
     setWidth(ToTwips(picture.size().width()));
   }
+  UpdateOpaque();
   update();
 }
 
 void Image::setStretch(bool stretch) {
   stretch_ = stretch;
+  UpdateOpaque();
   update();
 }
+
+// A stretched opaque picture covers the whole control, so what lies behind it need not
+// be painted first: a slide repaints in about the time of drawing it.
+void Image::UpdateOpaque() { setAttribute(Qt::WA_OpaquePaintEvent, stretch_ && picture_.opaque()); }
 
 double Image::AdjustSize(double twips) const { return SnapToPixels(twips); }
 

@@ -177,6 +177,7 @@ class Image : public QWidget, public Control {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void UpdateOpaque();
   Picture picture_;
   bool stretch_ = false;
 };

@@ -28,6 +28,7 @@ QImage Decode(const QString& path, QSize natural, QSize target) {
 struct Picture::Data {
   QString path;
   QSize size;
+  bool opaque = false;
   std::mutex mutex;
   QImage image;                        // the last size asked for
   std::shared_future<QImage> pending;  // a decode started ahead of the first paint
@@ -49,10 +50,15 @@ Picture Picture::Load(const QString& path, QString* error) {
   picture.data_ = std::make_shared<Data>();
   picture.data_->path = path;
   picture.data_->size = size;
+  const QImage::Format format = reader.imageFormat();
+  picture.data_->opaque =
+      format != QImage::Format_Invalid && !QImage::toPixelFormat(format).alphaUsage();
   return picture;
 }
 
 QSize Picture::size() const { return data_ ? data_->size : QSize(); }
+
+bool Picture::opaque() const { return data_ && data_->opaque; }
 
 QString Picture::path() const { return data_ ? data_->path : QString(); }
 

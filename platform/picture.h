@@ -19,7 +19,8 @@ class Picture {
   static Picture Load(const QString& path, QString* error);
 
   bool isNull() const { return !data_; }
-  QSize size() const;  // natural size in pixels
+  QSize size() const;   // natural size in pixels
+  bool opaque() const;  // no transparent pixels (a JPEG, say)
   QString path() const;
 
   // The pixels scaled to `target` (the natural size for an unscaled picture). A picture
