@@ -124,7 +124,7 @@ BENCHMARK(LoadScript)
     ->Arg(10000)
     ->Arg(30000)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5);
+    ->Repetitions(9);
 
 // Baseline: read the same file and decode it to text with plain Qt.
 void ReadAndDecode(benchmark::State& state) {
@@ -136,7 +136,7 @@ void ReadAndDecode(benchmark::State& state) {
     benchmark::DoNotOptimize(text);
   }
 }
-BENCHMARK(ReadAndDecode)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ReadAndDecode)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 // demoshow of the only slide, then a synchronous repaint of the show area.
 void ShowSlide(benchmark::State& state, const char* script) {
@@ -148,7 +148,7 @@ void ShowSlide(benchmark::State& state, const char* script) {
   }
   state.counters["held_MB"] = window->Image6->picture().heldBytes() / 1e6;
 }
-BENCHMARK_CAPTURE(ShowSlide, vga, "vga.dmo")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK_CAPTURE(ShowSlide, vga, "vga.dmo")->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK_CAPTURE(ShowSlide, foto, "foto.dmo")->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // Baseline: a plain full decode of the same file.
@@ -162,7 +162,7 @@ void Decode(benchmark::State& state, const char* picture) {
   }
   state.counters["held_MB"] = bytes / 1e6;
 }
-BENCHMARK_CAPTURE(Decode, vga, "vga.jpg")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK_CAPTURE(Decode, vga, "vga.jpg")->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK_CAPTURE(Decode, foto, "foto.jpg")->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // Keeps the median over the repetitions of each benchmark (real time per iteration, and

@@ -280,7 +280,7 @@ ListBox::ListBox(QWidget* container) : QWidget(container), Control(this) {
 }
 
 namespace {
-constexpr qsizetype kListBlock = 1 << 16;  // characters
+constexpr qsizetype kListBlock = 1 << 14;  // characters: 32 KB, reused from the heap
 }
 
 QChar* ListBox::AppendItem(qsizetype length) {

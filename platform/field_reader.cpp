@@ -1,6 +1,8 @@
 #include "platform/field_reader.h"
 
 #include <QFile>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -24,6 +26,38 @@ std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error
   }
   return FieldReader(std::move(bytes));
 }
+
+namespace {
+
+bool EndsField(char c) {
+  // Every separator sorts at or below the comma; most text lies above it.
+  return static_cast<unsigned char>(c) <= ',' && (c == ',' || c == '\r' || c == '\n');
+}
+
+// The position of the first comma or line end from `pos` on (or `size`). Most fields are a
+// few characters long, so eight bytes are tested at a time: a byte equal to b makes
+// (w ^ b…b) zero there, and the classic zero-byte test flags the lowest such byte exactly.
+qsizetype FindFieldEnd(const char* data, qsizetype pos, qsizetype size) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto bytesEqual = [](std::uint64_t word, unsigned char b) {
+      const std::uint64_t x = word ^ (kOnes * b);
+      return (x - kOnes) & ~x & kHighs;
+    };
+    for (; pos + 8 <= size; pos += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + pos, sizeof word);
+      const std::uint64_t found =
+          bytesEqual(word, ',') | bytesEqual(word, '\r') | bytesEqual(word, '\n');
+      if (found) return pos + std::countr_zero(found) / 8;
+    }
+  }
+  while (pos < size && !EndsField(data[pos])) ++pos;
+  return pos;
+}
+
+}  // namespace
 
 FieldReader::FieldReader(QByteArray bytes)
     : bytes_(std::move(bytes)), data_(bytes_.constData()), size_(bytes_.size()) {}
@@ -68,10 +102,6 @@ bool FieldReader::Read(QByteArrayView* field) {
     return false;
   }
 
-  // Every separator sorts at or below the comma; most text lies above it.
-  auto endsField = [](char c) {
-    return static_cast<unsigned char>(c) <= ',' && (c == ',' || c == '\r' || c == '\n');
-  };
   if (pos < size && data[pos] == '"') {
     // Quoted fields are the long captions: found with memchr rather than byte by byte.
     const qsizetype start = ++pos;
@@ -83,10 +113,10 @@ bool FieldReader::Read(QByteArrayView* field) {
     pos = lf ? lf - data : lineEnd;
     *field = QByteArrayView(data + start, pos - start);
     if (pos < size && data[pos] == '"') ++pos;
-    while (pos < size && !endsField(data[pos])) ++pos;
+    pos = FindFieldEnd(data, pos, size);
   } else {
     const qsizetype start = pos;
-    while (pos < size && !endsField(data[pos])) ++pos;
+    pos = FindFieldEnd(data, pos, size);
     *field = QByteArrayView(data + start, pos - start);
   }
 
