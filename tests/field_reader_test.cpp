@@ -47,6 +47,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"quote_inside_unquoted_field_is_text", u"a\"b,c", {"a\"b", "c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Separators are searched for several bytes at a time: every place of a separator within
+// and across those words, and bytes with the high bit set before it, must end the field
+// there.
+TEST(FieldReader, FindsSeparatorsAtEveryOffset) {
+  for (int length = 0; length <= 20; ++length) {
+    for (const char* separator : {",", "\r\n", "\n", "\r"}) {
+      if (length == 0 && *separator != ',') continue;  // that is a blank line, passed over
+      const QByteArray value(length, length % 2 ? 'a' : '\xe4');
+      platform::FieldReader reader(value + separator + "rest");
+      QByteArrayView field;
+      ASSERT_TRUE(reader.Read(&field));
+      EXPECT_EQ(field, value) << length << " " << separator;
+      ASSERT_TRUE(reader.Read(&field));
+      EXPECT_EQ(field, "rest");
+    }
+  }
+}
+
 TEST(FieldReader, CountsLinesForMessages) {
   platform::FieldReader reader("a\r\nb\nc");
   QByteArrayView field;
