@@ -18,6 +18,11 @@ QString& ProgramName() {
   return name;
 }
 
+std::function<void(const RuntimeFailure&)>& FailureOverride() {
+  static std::function<void(const RuntimeFailure&)> handler;
+  return handler;
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv, const QString& displayName)
@@ -40,7 +45,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const RuntimeFailure& failure) {
-    Fail(failure);
+    if (!FailureOverride()) Fail(failure);
+    FailureOverride()(failure);
+    return true;
   }
 }
 
@@ -82,6 +89,10 @@ void EndProgram() {
 }
 
 void SetEndProgramForTesting(std::function<void()> end) { EndOverride() = std::move(end); }
+
+void SetFailureHandlerForTesting(std::function<void(const RuntimeFailure&)> handler) {
+  FailureOverride() = std::move(handler);
+}
 
 }  // namespace platform
 

@@ -35,6 +35,9 @@ void EndProgram();
 // Tests cannot let the program end; they see the request through this instead.
 void SetEndProgramForTesting(std::function<void()> end);
 
+// Likewise for a run-time failure caught at the event-loop boundary.
+void SetFailureHandlerForTesting(std::function<void(const RuntimeFailure&)> handler);
+
 }  // namespace platform
 
 namespace platform {

@@ -145,7 +145,7 @@ void CommandButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect area = rect();
   if (!picture_.isNull()) {
-    painter.drawImage(area.topLeft(), picture_.imageAt(area.size()));
+    painter.drawImage(area.topLeft(), picture_.imageToDraw(area.size()));
   } else {
     painter.fillRect(area, face_.isValid() ? face_ : palette().color(QPalette::Button));
   }
@@ -223,7 +223,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect inner = contentsRect();
     painter.setClipRect(inner);
-    painter.drawImage(inner.topLeft(), picture_.imageAt(picture_.size()));
+    painter.drawImage(inner.topLeft(), picture_.imageToDraw(picture_.size()));
   }
   QFrame::paintEvent(event);
 }
@@ -258,7 +258,7 @@ void Image::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   const QSize target = stretch_ ? size() : picture_.size();
-  painter.drawImage(QPoint(0, 0), picture_.imageAt(target));
+  painter.drawImage(QPoint(0, 0), picture_.imageToDraw(target));
 }
 
 // ---- Shape ------------------------------------------------------------------------

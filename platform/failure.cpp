@@ -1,11 +1,17 @@
 #include "platform/failure.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <limits>
 
 namespace platform {
 
 RuntimeFailure::RuntimeFailure(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
+
+void FailSoon(const QString& message) {
+  QTimer::singleShot(0, QCoreApplication::instance(), [message] { throw RuntimeFailure(message); });
+}
 
 std::int16_t ToInt16(long long value) {
   if (value < std::numeric_limits<std::int16_t>::min() ||

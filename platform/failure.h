@@ -18,6 +18,10 @@ class RuntimeFailure : public std::runtime_error {
   QString message_;
 };
 
+// Raises the failure as soon as control is back in the event loop, for code that must not
+// be left half done, such as a paint event.
+void FailSoon(const QString& message);
+
 // 16-bit integer arithmetic that traps overflow, as the window's integer fields do.
 std::int16_t ToInt16(long long value);
 

@@ -88,7 +88,7 @@ void Form::PrefetchPictures() const {
 void Form::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), picture_.imageAt(picture_.size()));
+  painter.drawImage(QPoint(0, 0), picture_.imageToDraw(picture_.size()));
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/background.h"
+#include "platform/failure.h"
 
 namespace platform {
 namespace {
@@ -84,6 +85,17 @@ QImage Picture::imageAt(QSize target) const {
   }
   if (data_->image.size() != target) data_->image = Decode(data_->path, data_->size, target);
   return data_->image;
+}
+
+QImage Picture::imageToDraw(QSize target) const {
+  const QImage image = imageAt(target);
+  if (image.isNull() && !isNull()) {
+    // The header was readable when the picture was loaded, the pixels are not (the file
+    // was damaged or taken away since). A failure cannot leave a paint event half done:
+    // it is raised as soon as control is back in the event loop.
+    FailSoon(QStringLiteral("Die Bilddatei \"%1\" kann nicht gelesen werden.").arg(path()));
+  }
+  return image;
 }
 
 qsizetype Picture::heldBytes() const {

@@ -29,6 +29,10 @@ class Picture {
   // when the file can no longer be decoded.
   QImage imageAt(QSize target) const;
 
+  // The same for a paint event: pixels that can no longer be decoded are a run-time
+  // failure, raised once the paint event is over.
+  QImage imageToDraw(QSize target) const;
+
   // Starts decoding the pixels at `target` on another thread, so that they are ready
   // when first drawn.
   void Prefetch(QSize target) const;

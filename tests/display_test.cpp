@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+
+#include "platform/application.h"
 #include "platform/failure.h"
 #include "platform/twips.h"
 #include "tests/fixture.h"
@@ -154,6 +158,22 @@ INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest,
                          ::testing::Values(BadPicture{"missing", nullptr},
                                            BadPicture{"not_a_picture", "kein Bild"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DisplayTest, PictureGoneBeforeItIsDrawnFailsAfterThePaint) {
+  OneSlide(3000, 4005);
+  window->demoshow(1);
+  ASSERT_TRUE(QFile::remove(folder.path() + "daten/p.jpg"));
+  EXPECT_TRUE(window->Image6->picture().imageAt(QSize(10, 10)).isNull());
+  // Drawing it raises the failure from the event loop, where the application reports it.
+  QString reported;
+  platform::SetFailureHandlerForTesting(
+      [&](const platform::RuntimeFailure& failure) { reported = failure.message(); });
+  window->Image6->picture().imageToDraw(QSize(10, 10));
+  EXPECT_TRUE(reported.isEmpty()) << "not while painting";
+  QCoreApplication::processEvents();
+  platform::SetFailureHandlerForTesting(nullptr);
+  EXPECT_TRUE(reported.contains(folder.path() + "daten/p.jpg")) << reported.toStdString();
+}
 
 TEST_F(DisplayTest, PictureNamesStayInsideTheDataFolder) {
   folder.WriteScript("s.dmo", Record("../s.dmo", "12", "", "a"));

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "info/subs.h"
 #include "platform/application.h"
+#include "platform/failure.h"
 #include "show/notice.h"
 #include "tests/fixture.h"
 
@@ -171,6 +173,24 @@ TEST_F(MenuTest, BezugOpensTheInfoWindowModallyAtTheWindowsPlace) {
   w->Timer1->Fire();
   EXPECT_TRUE(w->Command1[0]->Visible());
   EXPECT_FALSE(w->Picture1->Visible());
+}
+
+TEST_F(MenuTest, MissingScriptIsReportedAtTheEventLoopAndStopsTheHandler) {
+  QString reported;
+  platform::SetFailureHandlerForTesting(
+      [&](const platform::RuntimeFailure& failure) { reported = failure.message(); });
+  w->show();
+  platform::CommandButton* demo = w->Command1[0];
+  const QPointF at(demo->width() / 2.0, demo->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, at, demo->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, demo->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(demo, &press);
+  QCoreApplication::sendEvent(demo, &release);
+  platform::SetFailureHandlerForTesting(nullptr);
+  EXPECT_TRUE(reported.contains(folder.path() + "morvix.dmo")) << reported.toStdString();
+  EXPECT_FALSE(w->Label11->Visible()) << "the handler stopped at the failure";
 }
 
 TEST_F(MenuTest, EndeEndsTheProgramFromMenuAndNotice) {
