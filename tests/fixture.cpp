@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QStringEncoder>
 
 #include "platform/files.h"
@@ -47,6 +49,16 @@ void WriteDemo(const DemoFolder& folder, int slides) {
   QString script;
   for (int i = 1; i <= slides; ++i) script += Record("p.jpg", "12", "", QString("Folie %1").arg(i));
   folder.WriteScript("morvix.dmo", script);
+}
+
+void Click(QWidget* target) {
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+  QCoreApplication::sendEvent(target, &release);
 }
 
 std::unique_ptr<morvix_demo> StartedWindow() {

@@ -35,5 +35,8 @@ QString Record(const QString& picture, const QString& size, const QString& bold,
 // showing one small picture.
 void WriteDemo(const DemoFolder& folder, int slides);
 
+// A left click in the middle of `target`, delivered as the window system would.
+void Click(QWidget* target);
+
 // The main window after start-up, in a program folder of the test's own.
 std::unique_ptr<morvix_demo> StartedWindow();

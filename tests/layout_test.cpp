@@ -208,15 +208,6 @@ class InfoWindowTest : public ::testing::Test {
   void TearDown() override {
     if (subs::Loaded()) subs::Get().Unload();
   }
-  void Click(QWidget* target) {
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QCoreApplication::sendEvent(target, &release);
-  }
 };
 
 TEST_F(InfoWindowTest, DesignTexts) {

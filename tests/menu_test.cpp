@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QMouseEvent>
 #include <QTimer>
 
 #include "info/subs.h"
@@ -180,14 +179,7 @@ TEST_F(MenuTest, MissingScriptIsReportedAtTheEventLoopAndStopsTheHandler) {
   platform::SetFailureHandlerForTesting(
       [&](const platform::RuntimeFailure& failure) { reported = failure.message(); });
   w->show();
-  platform::CommandButton* demo = w->Command1[0];
-  const QPointF at(demo->width() / 2.0, demo->height() / 2.0);
-  QMouseEvent press(QEvent::MouseButtonPress, at, demo->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, demo->mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(demo, &press);
-  QCoreApplication::sendEvent(demo, &release);
+  Click(w->Command1[0]);
   platform::SetFailureHandlerForTesting(nullptr);
   EXPECT_TRUE(reported.contains(folder.path() + "morvix.dmo")) << reported.toStdString();
   EXPECT_FALSE(w->Label11->Visible()) << "the handler stopped at the failure";
