@@ -18,6 +18,11 @@ QString& ProgramName() {
   return name;
 }
 
+std::function<void()>& EndOverride() {
+  static std::function<void()> end;
+  return end;
+}
+
 std::function<void(const RuntimeFailure&)>& FailureOverride() {
   static std::function<void(const RuntimeFailure&)> handler;
   return handler;
@@ -25,11 +30,11 @@ std::function<void(const RuntimeFailure&)>& FailureOverride() {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv, const QString& displayName)
+Application::Application(int& argc, char** argv, const QString& programName)
     : QApplication(argc, argv) {
   // Not the application's display name: the window system would append that to every
   // window title, and the titles are the designs' own.
-  ProgramName() = displayName;
+  ProgramName() = programName;
   // The designs ask for the Windows faces by name. MS Sans Serif is a bitmap face that
   // other systems lack; the metric-compatible Arial substitute comes closest to it.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -45,8 +50,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const RuntimeFailure& failure) {
-    if (!FailureOverride()) Fail(failure);
-    FailureOverride()(failure);
+    Report(failure);
     return true;
   }
 }
@@ -55,9 +59,14 @@ int Application::Run(const std::function<void()>& startUp) {
   try {
     startUp();
   } catch (const RuntimeFailure& failure) {
-    Fail(failure);
+    Report(failure);
   }
   return exec();
+}
+
+void Application::Report(const RuntimeFailure& failure) {
+  if (!FailureOverride()) Fail(failure);
+  FailureOverride()(failure);
 }
 
 void Application::Fail(const RuntimeFailure& failure) {
@@ -68,18 +77,6 @@ void Application::Fail(const RuntimeFailure& failure) {
   std::exit(1);
 }
 
-}  // namespace platform
-
-namespace platform {
-namespace {
-
-std::function<void()>& EndOverride() {
-  static std::function<void()> end;
-  return end;
-}
-
-}  // namespace
-
 void EndProgram() {
   if (EndOverride()) {
     EndOverride()();
@@ -87,16 +84,6 @@ void EndProgram() {
   }
   QCoreApplication::exit(0);
 }
-
-void SetEndProgramForTesting(std::function<void()> end) { EndOverride() = std::move(end); }
-
-void SetFailureHandlerForTesting(std::function<void(const RuntimeFailure&)> handler) {
-  FailureOverride() = std::move(handler);
-}
-
-}  // namespace platform
-
-namespace platform {
 
 void WarmUpFonts(const QStringList& faces) {
   RunInBackground([faces] {
@@ -107,6 +94,12 @@ void WarmUpFonts(const QStringList& faces) {
       painter.drawText(0, 12, QStringLiteral("Ag"));
     }
   });
+}
+
+void SetEndProgramForTesting(std::function<void()> end) { EndOverride() = std::move(end); }
+
+void SetFailureHandlerForTesting(std::function<void(const RuntimeFailure&)> handler) {
+  FailureOverride() = std::move(handler);
 }
 
 }  // namespace platform

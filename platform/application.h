@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 #include <functional>
 
 namespace platform {
@@ -13,7 +14,7 @@ class RuntimeFailure;
 // program ends with a non-zero exit status.
 class Application : public QApplication {
  public:
-  Application(int& argc, char** argv, const QString& displayName);
+  Application(int& argc, char** argv, const QString& programName);
   ~Application() override;
 
   bool notify(QObject* receiver, QEvent* event) override;
@@ -23,27 +24,22 @@ class Application : public QApplication {
 
   // Reports the failure and ends the process with exit status 1.
   [[noreturn]] static void Fail(const RuntimeFailure& failure);
+
+ private:
+  static void Report(const RuntimeFailure& failure);
 };
-
-}  // namespace platform
-
-namespace platform {
 
 // Ends the program at once: the event loop is left and the program exits with status 0.
 void EndProgram();
+
+// Loads the font database and the given faces on another thread, so that the first
+// paint of text on the user-interface thread finds them ready.
+void WarmUpFonts(const QStringList& faces);
 
 // Tests cannot let the program end; they see the request through this instead.
 void SetEndProgramForTesting(std::function<void()> end);
 
 // Likewise for a run-time failure caught at the event-loop boundary.
 void SetFailureHandlerForTesting(std::function<void(const RuntimeFailure&)> handler);
-
-}  // namespace platform
-
-namespace platform {
-
-// Loads the font database and the given faces on another thread, so that the first
-// paint of text on the user-interface thread finds them ready.
-void WarmUpFonts(const QStringList& faces);
 
 }  // namespace platform
