@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPaintDevice>
+#include <QPainter>
 #include <future>
 #include <mutex>
 
@@ -25,6 +27,12 @@ QImage Decode(const QString& path, QSize natural, QSize target) {
 }
 
 }  // namespace
+
+QSize DevicePixels(const QPaintDevice* device, QSize logical) {
+  const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+  if (ratio == 1.0) return logical;
+  return (QSizeF(logical) * ratio).toSize();
+}
 
 struct Picture::Data {
   QString path;
@@ -96,6 +104,18 @@ QImage Picture::imageToDraw(QSize target) const {
     FailSoon(QStringLiteral("Die Bilddatei \"%1\" kann nicht gelesen werden.").arg(path()));
   }
   return image;
+}
+
+void Picture::Draw(QPainter& painter, QPoint at, QSize logical) const {
+  const QSize device = DevicePixels(painter.device(), logical);
+  QImage image = imageToDraw(device);
+  if (image.isNull()) return;
+  if (device == logical) {
+    painter.drawImage(at, image);
+    return;
+  }
+  image.setDevicePixelRatio(painter.device()->devicePixelRatioF());
+  painter.drawImage(QRectF(at, logical), image);
 }
 
 qsizetype Picture::heldBytes() const {

@@ -1,11 +1,19 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <memory>
 
+class QPainter;
+class QPaintDevice;
+
 namespace platform {
+
+// How many device pixels `logical` pixels cover on `device`: as many on an ordinary
+// screen, more on a high-density one.
+QSize DevicePixels(const QPaintDevice* device, QSize logical);
 
 // A picture as the controls hold it: its natural size, read from the file's header,
 // and its pixels, decoded when they are first drawn and only at the size they are drawn
@@ -32,6 +40,11 @@ class Picture {
   // The same for a paint event: pixels that can no longer be decoded are a run-time
   // failure, raised once the paint event is over.
   QImage imageToDraw(QSize target) const;
+
+  // Draws the picture scaled to `logical` pixels with its top-left corner at `at`. Its
+  // pixels are decoded at the painter's device pixels, so a high-density screen shows the
+  // picture's own detail instead of enlarged logical pixels.
+  void Draw(QPainter& painter, QPoint at, QSize logical) const;
 
   // Starts decoding the pixels at `target` on another thread, so that they are ready
   // when first drawn.
