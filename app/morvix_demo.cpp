@@ -34,6 +34,17 @@ void morvix_demo::Form_Load() {
   Frame3->setLeft(0);
   Frame3->setTop(9500);
 
+  Centre();
+  // A window manager frames the window only once it is shown, and its outer measures
+  // then include the title bar and border: it is centred again by those. An info window
+  // opened before that stands where the window stood, and so does the window.
+  WhenFramed([this] {
+    if (!subs::Loaded()) Centre();
+  });
+}
+
+// Centres the window on the screen by its outer measures.
+void morvix_demo::Centre() {
   double w = Width();
   double h = Height();
   subs::Get().checkpix(w, h);

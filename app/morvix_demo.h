@@ -71,4 +71,6 @@ class morvix_demo : public platform::Form {
 
  private:
   void Design();
+  void PlayerKeys();
+  void Centre();
 };

@@ -101,6 +101,7 @@ void morvix_demo::Design() {
                QStringLiteral("starten"));
   noticeButton(2, Place<CommandButton>(this, 11130, 6260, 2130, 315, false, 15),
                QStringLiteral("abbrechen"));
+  Command2[2]->AddKey(Qt::Key_Escape);
 
   Picture4 = Place<PictureBox>(this, 1080, 9270, 13230, 285, true, 14);
   Picture4->setPicture(builtin::Picture("address_strip.jpg"));
@@ -136,6 +137,7 @@ void morvix_demo::Design() {
     Command5.Add(index, button);
     button->onClick = [this, index] { Command5_Click(index); };
   }
+  PlayerKeys();
   List2 = Place<ListBox>(Frame2, 12870, 60, 525, 255, false, 9);
   List2->setBackColor(design::kNavy);
   List2->setForeColor(Qt::white);
@@ -172,4 +174,28 @@ void morvix_demo::Design() {
   Image1 = Place<Image>(this, 600, 645, 14220, 9400);
   Image1->setStretch(true);
   Image1->setPicture(builtin::Picture("menu_panel.jpg"));
+}
+
+// The player's keys. Each presses its button, and only while the button is shown.
+void morvix_demo::PlayerKeys() {
+  const struct {
+    std::int16_t index;
+    QKeySequence keys[2];
+  } keys[] = {
+      {1, {Qt::Key_P, Qt::Key_Pause}},
+      {2, {Qt::Key_Left, Qt::Key_PageUp}},
+      {3, {Qt::Key_Right, Qt::Key_PageDown}},
+      {4, {Qt::Key_Plus, Qt::KeypadModifier | Qt::Key_Plus}},
+      {5, {Qt::Key_Minus, Qt::KeypadModifier | Qt::Key_Minus}},
+      {6, {Qt::Key_Escape, {}}},
+  };
+  for (const auto& k : keys) {
+    for (const QKeySequence& key : k.keys) {
+      if (!key.isEmpty()) Command5[k.index]->AddKey(key);
+    }
+  }
+  // A speed button hides itself at its limit. Its focus goes to the pause button, not to
+  // the other speed button, which a second Space would then press.
+  Command5[4]->setFocusWhenHidden(Command5[1]);
+  Command5[5]->setFocusWhenHidden(Command5[1]);
 }

@@ -62,6 +62,10 @@ void subs::Design() {
                 arial, 14.25f, true, Qt::black, true);
   Label6->setMousePointer(builtin::HandCursor());
   Label6->onClick = [this] { Label6_Click(); };
+  // The window's one way back, for the keyboard too: it takes the focus, and Escape
+  // anywhere in the window acts as its click.
+  Label6->setTakesFocus(true);
+  Label6->AddKey(Qt::Key_Escape);
   contact(4, 1575, 2460, publisher::kPhone, false, 3);
   contact(3, 1575, 2145, publisher::kTown, false, 2);
   contact(2, 1575, 1845, publisher::kStreet, false, 1);

@@ -1,9 +1,9 @@
 #include "platform/controls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionButton>
+#include <QShortcut>
 
 #include "platform/failure.h"
 #include "platform/twips.h"
@@ -41,9 +41,55 @@ void Control::Move(double left, double top, double width, double height) {
 }
 
 void Control::ApplyGeometry() {
-  self_->setGeometry(ToPixels(left_), ToPixels(top_), std::max(0, ToPixels(width_)),
-                     std::max(0, ToPixels(height_)));
+  // Places count from the container's inner area, inside any border it has.
+  QPoint origin;
+  if (const auto* frame = qobject_cast<const QFrame*>(self_->parentWidget())) {
+    origin = frame->contentsRect().topLeft();
+  }
+  self_->setGeometry(origin.x() + ToPixels(left_), origin.y() + ToPixels(top_),
+                     std::max(0, ToPixels(width_)), std::max(0, ToPixels(height_)));
 }
+
+void PlaceControlsIn(QWidget* container) {
+  for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (auto* control = dynamic_cast<Control*>(child)) {
+      control->Move(control->Left(), control->Top(), control->Width(), control->Height());
+    }
+  }
+}
+
+void AddKey(QWidget* target, const QKeySequence& key, std::function<void()> action) {
+  // A window shortcut acts only while its control is shown and enabled in the active
+  // window. A key held down acts once, as a button held down clicks once.
+  auto* shortcut = new QShortcut(key, target);
+  shortcut->setContext(Qt::WindowShortcut);
+  shortcut->setAutoRepeat(false);
+  QObject::connect(shortcut, &QShortcut::activated, target, std::move(action));
+}
+
+namespace {
+
+// The focus shows as a dotted rectangle in the control's text colour, from the start and
+// not only once the keyboard has been used, so the visitor always sees where Space and
+// Return act.
+void DrawFocus(QPainter& painter, const QWidget* widget, QRect area) {
+  QPen pen(widget->palette().color(widget->foregroundRole()), 1);
+  pen.setCosmetic(true);
+  pen.setDashPattern({1, 1});
+  painter.save();
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(area.adjusted(0, 0, -1, -1));
+  painter.restore();
+}
+
+bool IsPressKey(const QKeyEvent* event) {
+  const int key = event->key();
+  return !event->isAutoRepeat() &&
+         (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter);
+}
+
+}  // namespace
 
 void ThrowNoSuchMember(std::int16_t index) {
   throw RuntimeFailure(
@@ -120,7 +166,27 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
       pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   pressed_ = false;
   QLabel::mouseReleaseEvent(event);
-  if (click && onClick) onClick();
+  if (click) Click();
+}
+
+void Label::setTakesFocus(bool takesFocus) {
+  setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void Label::keyPressEvent(QKeyEvent* event) {
+  if (focusPolicy() != Qt::NoFocus && IsPressKey(event)) {
+    Click();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void Label::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (hasFocus()) {
+    QPainter painter(this);
+    DrawFocus(painter, this, rect());
+  }
 }
 
 // ---- CommandButton ----------------------------------------------------------------
@@ -141,11 +207,32 @@ void CommandButton::setBackColor(const QColor& color) {
   update();
 }
 
+void CommandButton::PrefetchPicture() const { picture_.Prefetch(DevicePixels(this, size())); }
+
+void CommandButton::keyPressEvent(QKeyEvent* event) {
+  // Space presses the focused button on its own; Return and Enter press it as well.
+  const int key = event->key();
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+bool CommandButton::focusNextPrevChild(bool next) {
+  // A button hidden while it has the focus is asked where the focus goes next.
+  if (isHidden() && focusWhenHidden_ && focusWhenHidden_->isVisible()) {
+    focusWhenHidden_->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return QPushButton::focusNextPrevChild(next);
+}
+
 void CommandButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect area = rect();
   if (!picture_.isNull()) {
-    painter.drawImage(area.topLeft(), picture_.imageToDraw(area.size()));
+    picture_.Draw(painter, area.topLeft(), area.size());
   } else {
     painter.fillRect(area, face_.isValid() ? face_ : palette().color(QPalette::Button));
   }
@@ -165,12 +252,7 @@ void CommandButton::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   const QRect textArea = area.translated(down ? 1 : 0, down ? 1 : 0);
   painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, text());
-  if (hasFocus()) {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = area.adjusted(3, 3, -3, -3);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-  }
+  if (hasFocus()) DrawFocus(painter, this, area.adjusted(3, 3, -3, -3));
 }
 
 // ---- Frame ------------------------------------------------------------------------
@@ -186,6 +268,7 @@ void Frame::setBackColor(const QColor& color) {
 
 void Frame::setBorder(bool border) {
   setFrameStyle(border ? (QFrame::Box | QFrame::Sunken) : QFrame::NoFrame);
+  PlaceControlsIn(this);
 }
 
 // ---- PictureBox -------------------------------------------------------------------
@@ -216,14 +299,17 @@ void PictureBox::setBorder(bool border) {
   } else {
     setFrameStyle(QFrame::NoFrame);
   }
+  PlaceControlsIn(this);
 }
+
+void PictureBox::PrefetchPicture() const { picture_.Prefetch(DevicePixels(this, picture_.size())); }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
   if (!picture_.isNull()) {
     QPainter painter(this);
     const QRect inner = contentsRect();
     painter.setClipRect(inner);
-    painter.drawImage(inner.topLeft(), picture_.imageToDraw(picture_.size()));
+    picture_.Draw(painter, inner.topLeft(), picture_.size());
   }
   QFrame::paintEvent(event);
 }
@@ -254,11 +340,14 @@ void Image::UpdateOpaque() { setAttribute(Qt::WA_OpaquePaintEvent, stretch_ && p
 
 double Image::AdjustSize(double twips) const { return SnapToPixels(twips); }
 
+QSize Image::ShownSize() const { return stretch_ ? size() : picture_.size(); }
+
+void Image::PrefetchPicture() const { picture_.Prefetch(DevicePixels(this, ShownSize())); }
+
 void Image::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
-  const QSize target = stretch_ ? size() : picture_.size();
-  painter.drawImage(QPoint(0, 0), picture_.imageToDraw(target));
+  picture_.Draw(painter, QPoint(0, 0), ShownSize());
 }
 
 // ---- Shape ------------------------------------------------------------------------

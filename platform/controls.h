@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -58,6 +59,14 @@ class Control {
   int tabIndex_ = -1;
 };
 
+// Places the controls inside `container` again, after its border (and so its inner
+// area) has changed.
+void PlaceControlsIn(QWidget* container);
+
+// Lets `key` act on `target` while `target` is shown in the active window: the key
+// calls `action`, as the control's own click would.
+void AddKey(QWidget* target, const QKeySequence& key, std::function<void()> action);
+
 // Gives one colour role of a widget's palette a colour of its own.
 void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
 
@@ -87,15 +96,26 @@ class Label : public QLabel, public Control {
   void setMousePointer(const QCursor& cursor) { setCursor(cursor); }
   // Repaints at once, before the handler goes on.
   void Refresh() { repaint(); }
+  // A label that is clicked for an action can take the keyboard focus: it shows it as
+  // the buttons do, and Space or Return on it acts as a click.
+  void setTakesFocus(bool takesFocus);
+  void AddKey(const QKeySequence& key) {
+    platform::AddKey(this, key, [this] { Click(); });
+  }
 
   std::function<void()> onClick;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void ApplyFont();
+  void Click() {
+    if (onClick) onClick();
+  }
   QString caption_;
   // Until set, the label shows its window's standard font, which these describe.
   QString fontName_ = QStringLiteral("MS Sans Serif");
@@ -114,16 +134,26 @@ class CommandButton : public QPushButton, public Control {
   void setPicture(const Picture& picture);
   void setBackColor(const QColor& color);
   void setMousePointer(const QCursor& cursor) { setCursor(cursor); }
-  void PrefetchPicture() const override { picture_.Prefetch(size()); }
+  void PrefetchPicture() const override;
+  // A key that presses the button while it is shown.
+  void AddKey(const QKeySequence& key) {
+    platform::AddKey(this, key, [this] { click(); });
+  }
+  // Where the focus goes when the button is hidden while it has it; without one, the
+  // next control in the tab order takes it.
+  void setFocusWhenHidden(QWidget* successor) { focusWhenHidden_ = successor; }
 
   std::function<void()> onClick;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   Picture picture_;
   QColor face_;
+  QWidget* focusWhenHidden_ = nullptr;
 };
 
 // A frame: a container that clips what its controls reach past its edges.
@@ -150,7 +180,7 @@ class PictureBox : public QFrame, public Control {
   void setBackColor(const QColor& color);
   void setBorder(bool border);
   void setAutoSize(bool autoSize) { autoSize_ = autoSize; }
-  void PrefetchPicture() const override { picture_.Prefetch(picture_.size()); }
+  void PrefetchPicture() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -170,13 +200,15 @@ class Image : public QWidget, public Control {
   void setPicture(const Picture& picture);
   bool Stretch() const { return stretch_; }
   void setStretch(bool stretch);
-  void PrefetchPicture() const override { picture_.Prefetch(stretch_ ? size() : picture_.size()); }
+  void PrefetchPicture() const override;
 
  protected:
   double AdjustSize(double twips) const override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Stretched, the picture fills the control; otherwise it shows at its natural size.
+  QSize ShownSize() const;
   void UpdateOpaque();
   Picture picture_;
   bool stretch_ = false;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/controls.h"
 #include "platform/twips.h"
@@ -22,8 +23,13 @@ double Form::Top() const { return ToTwips(frameGeometry().y()); }
 double Form::Width() const { return ToTwips(frameGeometry().width()); }
 double Form::Height() const { return ToTwips(frameGeometry().height()); }
 
-void Form::setLeft(double twips) { move(ToPixels(twips), frameGeometry().y()); }
-void Form::setTop(double twips) { move(frameGeometry().x(), ToPixels(twips)); }
+void Form::setLeft(double twips) { PlaceFrame(QPoint(ToPixels(twips), frameGeometry().y())); }
+void Form::setTop(double twips) { PlaceFrame(QPoint(frameGeometry().x(), ToPixels(twips))); }
+
+void Form::PlaceFrame(QPoint outer) {
+  placed_ = outer;
+  move(outer);
+}
 
 void Form::setBackColor(const QColor& color) {
   SetColor(this, QPalette::Window, color);
@@ -75,20 +81,58 @@ void Form::ApplyTabOrder() {
   for (std::size_t i = 1; i < order.size(); ++i) {
     setTabOrder(order[i - 1].second, order[i].second);
   }
+  // The chain is a ring that also holds the window, and Qt starts the search for the
+  // first focus at the window's own place in it, which is where the control made first
+  // stands. Starting it at the lowest tab index instead: a hidden control passes the
+  // focus on along the order when the window is activated.
+  if (!order.empty()) order.front().second->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::WhenFramed(std::function<void()> placeAgain) { whenFramed_ = std::move(placeAgain); }
+
+bool Form::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+      // The frame is known once the window manager has reparented the window and told
+      // its extents; it then moves the window into the frame and activates it.
+      if (!framed_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        framed_ = true;
+        // Not inside this event: Qt completes the move it reports after it.
+        QMetaObject::invokeMethod(
+            this, [this] { Framed(); }, Qt::QueuedConnection);
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
 }
 
 void Form::PrefetchPictures() const {
-  picture_.Prefetch(picture_.size());
+  picture_.Prefetch(DevicePixels(this, picture_.size()));
   for (const QWidget* child : findChildren<QWidget*>()) {
     const auto* control = dynamic_cast<const Control*>(child);
     if (control && child->isVisibleTo(this)) control->PrefetchPicture();
   }
 }
 
+void Form::Framed() {
+  // Some window systems take a place given before the frame was known for the inner
+  // area's: the frame goes where it was put.
+  if (placed_ && frameGeometry().topLeft() != *placed_) move(*placed_);
+  if (whenFramed_) {
+    const std::function<void()> placeAgain = std::move(whenFramed_);
+    whenFramed_ = nullptr;
+    placeAgain();
+  }
+}
+
 void Form::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(QPoint(0, 0), picture_.imageToDraw(picture_.size()));
+  picture_.Draw(painter, QPoint(0, 0), picture_.size());
 }
 
 void Form::closeEvent(QCloseEvent* event) {

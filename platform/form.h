@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 #include "platform/picture.h"
 
@@ -45,21 +47,34 @@ class Form : public QWidget {
   void Unload();
   bool IsUnloaded() const { return unloaded_; }
 
-  // Lays the tab order along the tab indexes of the window's controls.
+  // Lays the tab order along the tab indexes of the window's controls, lowest first: when
+  // the window is activated, the first of them that is shown takes the focus.
   void ApplyTabOrder();
+
+  // Calls `placeAgain` once, after a window manager has framed the shown window: only
+  // then do the outer measures include its title bar and border. Without a window
+  // manager the window has no frame, and it is never called.
+  void WhenFramed(std::function<void()> placeAgain);
 
   // Starts decoding, on other threads, the pictures that the window's first paint will
   // draw: its own and those of the controls that will be seen when it is shown.
   void PrefetchPictures() const;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // What the close box does; by default the same as unloading.
   virtual void CloseBoxPressed() { Unload(); }
 
  private:
+  void PlaceFrame(QPoint outer);
+  void Framed();
+
   Picture picture_;
+  std::optional<QPoint> placed_;  // where the frame's top-left corner was put
+  bool framed_ = false;
+  std::function<void()> whenFramed_;
   bool unloaded_ = false;
   QEventLoop* modalLoop_ = nullptr;
 };

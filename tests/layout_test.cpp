@@ -92,6 +92,17 @@ TEST_F(LayoutTest, ShowScreen) {
   EXPECT_TRUE(Near(screen.pixel(1015, 300), QColor(backdrop.pixel(1015, 273)), 4));
 }
 
+TEST_F(LayoutTest, ControlsInABorderedContainerCountFromItsInnerArea) {
+  // The contact card's 2-pixel border: the e-mail label at 1290, 4590 twips (86, 306 px)
+  // of the inner area; the slide image of the borderless show area from its corner.
+  EXPECT_EQ(w->Label2->widget()->pos(), QPoint(2 + 86, 2 + 306));
+  EXPECT_EQ(w->Image6->widget()->pos(), QPoint(0, 0));
+  // A border given after the controls were placed moves them with the inner area.
+  w->Picture2->setBorder(false);
+  EXPECT_EQ(w->Label2->widget()->pos(), QPoint(86, 306));
+  EXPECT_EQ(w->Label2->Left(), 1290) << "the control's own measures stay as set";
+}
+
 TEST_F(LayoutTest, ControlsThatAreNeverSeen) {
   for (const platform::Control* c : std::vector<const platform::Control*>{
            w->List2, w->Label4, w->Picture6, w->Frame4, w->Command1[1], w->Command1[6]}) {
