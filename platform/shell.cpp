@@ -5,8 +5,9 @@
 #include <QProcess>
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs the types and macros of windows.h, so it has to follow it.
+#include <shellapi.h>
 #endif
 
 namespace platform {
