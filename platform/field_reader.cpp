@@ -101,6 +101,7 @@ bool FieldReader::Read(QByteArrayView* field) {
     pos_ = pos;
     return false;
   }
+  fieldLine_ = line_;
 
   if (pos < size && data[pos] == '"') {
     // Quoted fields are the long captions: found with memchr rather than byte by byte.

@@ -36,6 +36,8 @@ class FieldReader {
 
   // The 1-based line that the reader stands on.
   int Line() const { return line_; }
+  // The 1-based line on which the field last read begins.
+  int FieldLine() const { return fieldLine_; }
 
  private:
   bool AtLineEnd() const { return pos_ < size_ && (data_[pos_] == '\r' || data_[pos_] == '\n'); }
@@ -48,6 +50,7 @@ class FieldReader {
   qsizetype size_;
   qsizetype pos_ = 0;
   int line_ = 1;
+  int fieldLine_ = 1;
   bool fieldPromised_ = false;  // the last field ended at a comma
 };
 

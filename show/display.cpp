@@ -7,7 +7,6 @@
 #include "show/slide_line.h"
 
 using platform::RuntimeFailure;
-using platform::ToInt16;
 
 namespace {
 
@@ -60,19 +59,13 @@ void morvix_demo::demoshow(int n) {
 // Fits the picture that the measuring box holds into the show area, keeping its
 // proportions and never enlarging it, and centres it.
 void morvix_demo::zentrieren() {
-  const float h = static_cast<float>(Picture6->Height());
-  const float w = static_cast<float>(Picture6->Width());
-  bool scaled = false;
-  const float f =
-      fitting::Factor(h, w, ToInt16(hoehe - 2 * rand), ToInt16(breite - 2 * rand), &scaled);
+  const fitting::Placement place =
+      fitting::Place(static_cast<float>(Picture6->Height()), static_cast<float>(Picture6->Width()),
+                     hoehe, breite, rand);
   // Stretching is only ever switched on here; the start of a show switches it off.
-  if (scaled) Image6->setStretch(true);
-  Image6->setHeight(fitting::Scaled(f, h));
-  Image6->setWidth(fitting::Scaled(f, w));
-
-  // The image holds whole pixels: centre what it actually took.
-  const float shownHeight = static_cast<float>(Image6->Height());
-  const float shownWidth = static_cast<float>(Image6->Width());
-  Image6->setLeft(fitting::Centred(rand, breite, shownWidth));
-  Image6->setTop(fitting::Centred(rand, hoehe, shownHeight));
+  if (place.scaled) Image6->setStretch(true);
+  Image6->setHeight(place.height);
+  Image6->setWidth(place.width);
+  Image6->setLeft(place.left);
+  Image6->setTop(place.top);
 }

@@ -2,6 +2,7 @@
 #include "platform/failure.h"
 #include "platform/field_reader.h"
 #include "platform/files.h"
+#include "show/script_reader.h"
 #include "show/slide_line.h"
 
 using platform::RuntimeFailure;
@@ -16,22 +17,18 @@ void morvix_demo::dmo_laden(const QString& datei) {
     throw RuntimeFailure(QStringLiteral("Das Demo-Skript kann nicht geladen werden.\n") + error);
   }
 
-  int record = 0;
-  slide::Record fields;
-  while (!reader->AtEnd()) {
-    for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
-      if (!reader->Read(&fields[i])) {
-        throw RuntimeFailure(
-            QStringLiteral("Das Demo-Skript \"%1\" endet mitten im Datensatz %2 (Zeile %3): "
-                           "nach Feld %4 fehlen %5 der 10 Felder.")
-                .arg(path)
-                .arg(record + 1)
-                .arg(reader->Line())
-                .arg(i)
-                .arg(slide::kFieldsPerRecord - i));
-      }
-    }
-    ++record;
-    slide::WriteLine(record, fields, List2->AppendItem(slide::LineLength(fields)));
+  const script::Ending ending = script::ReadRecords(
+      *reader, [this](int record, const slide::Record& fields, const script::FieldLines&) {
+        slide::WriteLine(record, fields, List2->AppendItem(slide::LineLength(fields)));
+      });
+  if (ending.cutOff) {
+    throw RuntimeFailure(
+        QStringLiteral("Das Demo-Skript \"%1\" endet mitten im Datensatz %2 (Zeile %3): "
+                       "nach Feld %4 fehlen %5 der 10 Felder.")
+            .arg(path)
+            .arg(ending.records + 1)
+            .arg(ending.line)
+            .arg(ending.fieldsRead)
+            .arg(slide::kFieldsPerRecord - ending.fieldsRead));
   }
 }
