@@ -31,7 +31,7 @@ struct BenchFolder {
 
   BenchFolder() {
     QDir(dir.path()).mkdir("daten");
-    platform::SetProgramFolderForTesting(dir.path());
+    platform::SetProgramFolder(dir.path());
     for (int records : {1000, 10000, 30000}) WriteScript(records);
     WritePicture("vga.jpg", 1024, 768);
     WritePicture("foto.jpg", 6000, 4000);

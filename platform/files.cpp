@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace platform {
 namespace {
@@ -27,7 +32,7 @@ QString ProgramFolder() {
   return WithTrailingSeparator(QDir::toNativeSeparators(folder));
 }
 
-void SetProgramFolderForTesting(const QString& folder) { ProgramFolderOverride() = folder; }
+void SetProgramFolder(const QString& folder) { ProgramFolderOverride() = folder; }
 
 QString ResolveInFolder(const QString& folder, const QString& name) {
   const QString exact = folder + name;
@@ -46,6 +51,22 @@ bool IsInsideFolder(const QString& folder, const QString& path) {
   const QString base = QDir::cleanPath(QDir::fromNativeSeparators(folder)) + u'/';
   const QString target = QDir::cleanPath(QDir::fromNativeSeparators(path));
   return target.startsWith(base, Qt::CaseSensitive);
+}
+
+QString SpecialFileKind(const QString& path) {
+#ifdef _WIN32
+  if (QFileInfo(path).isDir()) return QStringLiteral("ein Ordner");
+#else
+  // The type is asked for without opening the file: opening a named pipe waits for a
+  // writer, for ever if none comes.
+  struct stat status;
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+  if (S_ISDIR(status.st_mode)) return QStringLiteral("ein Ordner");
+  if (S_ISFIFO(status.st_mode)) return QStringLiteral("eine benannte Pipe");
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return QStringLiteral("ein Gerät");
+  if (S_ISSOCK(status.st_mode)) return QStringLiteral("ein Socket");
+#endif
+  return {};
 }
 
 }  // namespace platform

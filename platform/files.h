@@ -15,9 +15,14 @@ QString WithTrailingSeparator(const QString& folder);
 // separator.
 QString ProgramFolder();
 
-// Tests run the program's code from their own executable; this points the program
-// folder at a folder of the test's choosing. An empty folder restores the real one.
-void SetProgramFolderForTesting(const QString& folder);
+// Points the program folder at another folder: a demo folder given on the command line, or
+// a test's own. An empty folder restores the executable's.
+void SetProgramFolder(const QString& folder);
+
+// What `path` is when it is there but is not an ordinary file, which could not be read
+// or would block the reader: "ein Ordner", "eine benannte Pipe", "ein Gerät", "ein
+// Socket". Empty for an ordinary file and for a path that does not exist.
+QString SpecialFileKind(const QString& path);
 
 // The file `name` in `folder` (which ends with a separator). Demo folders are often
 // authored on Windows, where file names ignore letter case: when no file has exactly

@@ -14,10 +14,10 @@
 DemoFolder::DemoFolder() {
   EXPECT_TRUE(dir_.isValid());
   QDir(dir_.path()).mkdir(QStringLiteral("daten"));
-  platform::SetProgramFolderForTesting(dir_.path());
+  platform::SetProgramFolder(dir_.path());
 }
 
-DemoFolder::~DemoFolder() { platform::SetProgramFolderForTesting(QString()); }
+DemoFolder::~DemoFolder() { platform::SetProgramFolder(QString()); }
 
 QString DemoFolder::path() const { return platform::ProgramFolder(); }
 
