@@ -4,17 +4,18 @@
 #include "platform/application.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "show/demo_folder.h"
 
 using platform::ToInt16;
 
 void morvix_demo::Form_Load() {
   pfad = platform::ProgramFolder();
-  datenpfad = pfad + QStringLiteral("daten") + platform::Separator();
+  datenpfad = pfad + demo::kDataFolder + platform::Separator();
   vis_1(1);
 
-  hoehe = 9060;
-  breite = 15360;
-  rand = 0;
+  hoehe = kShowHeight;
+  breite = kShowWidth;
+  rand = kShowMargin;
 
   Picture1->setHeight(hoehe);
   Picture1->setTop(400);

@@ -13,6 +13,11 @@ class morvix_demo : public platform::Form {
  public:
   morvix_demo();
 
+  // The show area that start-up sets up: its height, width and free margin, in twips.
+  static constexpr std::int16_t kShowHeight = 9060;
+  static constexpr std::int16_t kShowWidth = 15360;
+  static constexpr std::int16_t kShowMargin = 0;
+
   // ---- Shared state ----
   QString pfad;             // program folder, ending with the separator
   QString datenpfad;        // pfad + "daten" + separator: the slide pictures
@@ -58,6 +63,10 @@ class morvix_demo : public platform::Form {
   void Command3_Click(std::int16_t Index);
   void Command5_Click(std::int16_t Index);
   void Timer1_Timer();
+
+  // The slide caption as the design makes it, in the caption bar `bar`; the show's own
+  // and the checker's, which measures captions with it.
+  static platform::Label* CaptionLabel(QWidget* bar);
 
   // ---- Methods ----
   void vis_1(int x);

@@ -26,6 +26,14 @@ morvix_demo::morvix_demo() : Form(15240, 10935) {
   PrefetchPictures();
 }
 
+platform::Label* morvix_demo::CaptionLabel(QWidget* bar) {
+  Label* label = Text(Place<Label>(bar, 8340, -10, 7005, 1260, false, 21), QStringLiteral("Label1"),
+                      kArial, 9.75f, false, Qt::black, false);
+  label->setBackColor(QColor(0xFF, 0xC0, 0x80));
+  label->setOpaque(true);
+  return label;
+}
+
 void morvix_demo::Design() {
   setCaption(WindowCaption());
   setWindowIcon(builtin::ProgramIcon());
@@ -84,10 +92,7 @@ void morvix_demo::Design() {
   Image4 = Place<Image>(Frame3, 200, 160, 1005, 405, false);
   Image4->setStretch(true);
   Image4->setPicture(productLogo);
-  Label1 = Text(Place<Label>(Frame3, 8340, -10, 7005, 1260, false, 21), QStringLiteral("Label1"),
-                kArial, 9.75f, false, Qt::black, false);
-  Label1->setBackColor(QColor(0xFF, 0xC0, 0x80));
-  Label1->setOpaque(true);
+  Label1 = CaptionLabel(Frame3);
   Image5 = Place<Image>(Frame3, -40, -40, 15400, 1300);
   Image5->setStretch(true);
   Image5->setPicture(builtin::Picture("bar_panel.jpg"));

@@ -3,6 +3,7 @@
 #include "app/morvix_demo.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "show/demo_folder.h"
 #include "show/fitting.h"
 #include "show/slide_line.h"
 
@@ -12,10 +13,7 @@ namespace {
 
 // The picture of slide n, named by the script relative to the data folder.
 platform::Picture LoadSlidePicture(const QString& datenpfad, const QString& name, int n) {
-  // Scripts written on Windows separate folders with a backslash.
-  QString nativeName = name;
-  nativeName.replace(u'\\', platform::Separator());
-  const QString path = platform::ResolveInFolder(datenpfad, nativeName);
+  const QString path = demo::PicturePath(datenpfad, name);
   const QString place = QStringLiteral("Das Bild der Folie %1 kann nicht geladen werden.\n").arg(n);
   if (!platform::IsInsideFolder(datenpfad, path)) {
     throw RuntimeFailure(
@@ -29,6 +27,12 @@ platform::Picture LoadSlidePicture(const QString& datenpfad, const QString& name
 }
 
 }  // namespace
+
+QString demo::PicturePath(const QString& datenpfad, const QString& name) {
+  QString nativeName = name;
+  nativeName.replace(u'\\', platform::Separator());
+  return platform::ResolveInFolder(datenpfad, nativeName);
+}
 
 // Shows the slide at 1-based position n. One past the last slide changes nothing; two or
 // more past it end the show.

@@ -3,12 +3,13 @@
 #include "app/morvix_demo.h"
 #include "info/subs.h"
 #include "platform/application.h"
+#include "show/demo_folder.h"
 #include "show/notice.h"
 
 // The menu buttons: all demos (0), a single demo (1 to 6), "Bezug" (7), "Ende" (8).
 void morvix_demo::Command1_Click(std::int16_t Index) {
   // The demo script of each single-demo button; an empty name means the button has none.
-  const std::array<QString, 7> scripts = {QString(), QStringLiteral("morvix.dmo")};
+  const std::array<QString, 7> scripts = {QString(), demo::kScript};
   QString chosen;
 
   List2->Clear();

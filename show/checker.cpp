@@ -1,0 +1,405 @@
+#include "show/checker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "app/morvix_demo.h"
+#include "platform/controls.h"
+#include "platform/field_reader.h"
+#include "platform/files.h"
+#include "platform/picture.h"
+#include "platform/twips.h"
+#include "platform/windows1252.h"
+#include "show/demo_folder.h"
+#include "show/fitting.h"
+#include "show/notice.h"
+#include "show/script_reader.h"
+#include "show/slide_line.h"
+
+namespace checker {
+
+int Report::Count(Severity severity) const {
+  int n = 0;
+  for (const Finding& finding : findings) n += finding.severity == severity;
+  return n;
+}
+
+namespace {
+
+constexpr float kLargestFontSize = 72;
+constexpr int kPictureNameWidth = 15;
+constexpr int kFontSizeWidth = 4;
+
+// Whether the bytes hold a multi-byte UTF-8 sequence: a lead byte followed by as many
+// continuation bytes as it announces. Text written in Windows-1252 has such pairs only by
+// rare chance ("Ã¼"); text saved as UTF-8 has one for every umlaut.
+bool LooksLikeUtf8(QByteArrayView bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const qsizetype size = bytes.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const unsigned char c = data[i];
+    const int following = c >= 0xC2 && c <= 0xDF   ? 1
+                          : c >= 0xE0 && c <= 0xEF ? 2
+                          : c >= 0xF0 && c <= 0xF4 ? 3
+                                                   : 0;
+    if (following == 0) continue;
+    bool sequence = i + following < size;
+    for (int k = 1; k <= following && sequence; ++k) sequence = (data[i + k] & 0xC0) == 0x80;
+    if (sequence) return true;
+  }
+  return false;
+}
+
+QString Trimmed(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin] == u' ') ++begin;
+  while (end > begin && text[end - 1] == u' ') --end;
+  return text.mid(begin, end - begin);
+}
+
+QString Number(float value) { return QString::number(value, 'g', 6); }
+
+QString Lines(int n) {
+  return n == 1 ? QStringLiteral("1 Zeile") : QStringLiteral("%1 Zeilen").arg(n);
+}
+
+QString SlideList(const std::vector<int>& slides) {
+  QStringList numbers;
+  for (int n : slides) numbers << QString::number(n);
+  if (numbers.size() == 1) return QStringLiteral("Folie ") + numbers.front();
+  const QString last = numbers.takeLast();
+  return QStringLiteral("Folien ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(" und ") +
+         last;
+}
+
+// One slide as the script gives it and as the show takes it back from its slide line.
+struct Slide {
+  int record = 0;
+  script::FieldLines lines{};
+  QString name;      // field 1 as written, outer spaces removed
+  QString sizeText;  // field 4 likewise
+  slide::Slide shown;
+};
+
+// What a picture file turned out to be; checked once however many slides show it.
+struct PictureFile {
+  bool usable = false;
+  platform::Picture picture;  // its header: the size the measuring box takes
+  std::vector<int> slides;
+};
+
+class Checker {
+ public:
+  explicit Checker(const QString& folder)
+      : folder_(platform::WithTrailingSeparator(QDir::toNativeSeparators(folder))),
+        datenpfad_(folder_ + demo::kDataFolder + platform::Separator()) {}
+
+  Report Run() {
+    if (!FolderThere()) return std::move(report_);
+    ReadScript();
+    CheckSlides();
+    CheckEnding();
+    report_.slides = static_cast<int>(slides_.size());
+    report_.minutes = notice::Minutes(report_.slides, 10000);
+    return std::move(report_);
+  }
+
+ private:
+  void Add(const QString& file, int line, int record, int field, Severity severity,
+           const QString& text) {
+    report_.findings.push_back({file, line, record, field, severity, text});
+  }
+  void AtField(const Slide& slide, int field, Severity severity, const QString& text) {
+    Add(scriptName_, slide.lines[field - 1], slide.record, field, severity, text);
+  }
+
+  bool FolderThere() {
+    const QFileInfo info(folder_);
+    if (!info.exists()) {
+      Add(QDir::toNativeSeparators(info.filePath()), 0, 0, 0, Severity::Error,
+          QStringLiteral("Den Demo-Ordner gibt es nicht."));
+      return false;
+    }
+    if (!info.isDir()) {
+      Add(QDir::toNativeSeparators(info.filePath()), 0, 0, 0, Severity::Error,
+          QStringLiteral("Das ist kein Ordner."));
+      return false;
+    }
+    return true;
+  }
+
+  void ReadScript() {
+    const QString path = platform::ResolveInFolder(folder_, demo::kScript);
+    scriptName_ = QFileInfo(path).fileName();
+    if (const QString kind = platform::SpecialFileKind(path); !kind.isEmpty()) {
+      Add(scriptName_, 0, 0, 0, Severity::Error,
+          QStringLiteral("Das Demo-Skript ist %1, keine Textdatei.").arg(kind));
+      return;
+    }
+    QString error;
+    std::optional<platform::FieldReader> reader = platform::FieldReader::Open(path, &error);
+    if (!reader) {
+      Add(scriptName_, 0, 0, 0, Severity::Error,
+          QFileInfo::exists(path) ? error : QStringLiteral("Das Demo-Skript fehlt im Ordner."));
+      return;
+    }
+    if (scriptName_ != demo::kScript) {
+      Add(scriptName_, 0, 0, 0, Severity::Warning,
+          QStringLiteral("Die Vorführung sucht \"%1\" und nimmt diese Datei nur, weil sich die "
+                         "Namen bloß in Groß- und Kleinschreibung unterscheiden.")
+              .arg(demo::kScript));
+    }
+
+    scriptRead_ = true;
+    const script::Ending ending = script::ReadRecords(
+        *reader, [this](int record, const slide::Record& fields, const script::FieldLines& lines) {
+          Slide slide;
+          slide.record = record;
+          slide.lines = lines;
+          slide.name = Trimmed(platform::windows1252::Decode(fields[0]));
+          slide.sizeText = Trimmed(platform::windows1252::Decode(fields[3]));
+          slide.shown = slide::ParseLine(slide::BuildLine(record, fields));
+          for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
+            if (LooksLikeUtf8(fields[i])) {
+              AtField(
+                  slide, i + 1, Severity::Warning,
+                  QStringLiteral("Der Text sieht nach UTF-8 aus: die Vorführung zeigt \"%1\" "
+                                 "statt \"%2\". Das Skript muss in Windows-1252 gespeichert "
+                                 "sein.")
+                      .arg(platform::windows1252::Decode(fields[i]), QString::fromUtf8(fields[i])));
+            }
+          }
+          slides_.push_back(slide);
+        });
+    ending_ = ending;
+  }
+
+  // The end of the script comes last, after the slides before it.
+  void CheckEnding() {
+    if (ending_.cutOff) {
+      Add(scriptName_, ending_.line, ending_.records + 1, ending_.fieldsRead + 1, Severity::Error,
+          QStringLiteral("Die Datei endet mitten im Datensatz: nach Feld %1 fehlen %2 der 10 "
+                         "Felder. Die Vorführung bricht beim Laden ab.")
+              .arg(ending_.fieldsRead)
+              .arg(slide::kFieldsPerRecord - ending_.fieldsRead));
+    } else if (scriptRead_ && ending_.records == 0) {
+      Add(scriptName_, 0, 0, 0, Severity::Warning,
+          QStringLiteral("Das Skript enthält keine Folie: die Vorführung endet gleich nach "
+                         "\"starten\"."));
+    }
+  }
+
+  void CheckSlides() {
+    // The measuring box and the caption label are the show's own controls.
+    platform::PictureBox measure(nullptr);
+    measure.setBorder(true);
+    measure.setAutoSize(true);
+    QWidget bar;
+    platform::Label* caption = morvix_demo::CaptionLabel(&bar);
+
+    bool stretching = false;  // the start of a show switches it off
+    int firstScaled = 0;
+    std::vector<int> stretchedLater;
+    for (const Slide& slide : slides_) {
+      const bool sizeUsable = CheckFontSize(slide);
+      PictureFile* picture = CheckName(slide) ? CheckPicture(slide) : nullptr;
+      if (picture && picture->usable) {
+        measure.setPicture(picture->picture);
+        const fitting::Placement place = fitting::Place(
+            static_cast<float>(measure.Height()), static_cast<float>(measure.Width()),
+            morvix_demo::kShowHeight, morvix_demo::kShowWidth, morvix_demo::kShowMargin);
+        if (place.scaled) {
+          ReportScaled(slide, *picture, place);
+          if (!stretching) firstScaled = slide.record;
+          stretching = true;
+        } else if (stretching) {
+          stretchedLater.push_back(slide.record);
+        }
+      }
+      if (sizeUsable) CheckCaption(slide, caption);
+    }
+    if (!stretchedLater.empty()) {
+      const Slide& first = slides_[firstScaled - 1];
+      AtField(first, 1, Severity::Warning,
+              QStringLiteral("Von dieser Folie an zeigt die Vorführung jedes Bild auf seinen "
+                             "Messrahmen gestreckt, 4 Pixel größer und dadurch leicht unscharf, "
+                             "auch die Bilder, die hineinpassen: %1.")
+                  .arg(SlideList(stretchedLater)));
+    }
+  }
+
+  // Whether the picture the show takes is worth a look: the one named, or one of the cut
+  // name that is there.
+  bool CheckName(const Slide& slide) {
+    if (slide.name == slide.shown.picture) return true;
+    const bool cutExists = QFileInfo::exists(demo::PicturePath(datenpfad_, slide.shown.picture));
+    AtField(slide, 1, Severity::Error,
+            QStringLiteral("Der Bildname \"%1\" hat %2 Zeichen; die Vorführung liest nur die "
+                           "ersten %3: \"%4\". %5")
+                .arg(slide.name)
+                .arg(slide.name.size())
+                .arg(kPictureNameWidth)
+                .arg(slide.shown.picture)
+                .arg(cutExists ? QStringLiteral("Eine Datei dieses Namens gibt es: die "
+                                                "Vorführung zeigt sie statt des gemeinten Bildes.")
+                               : QStringLiteral("Eine Datei dieses Namens gibt es nicht.")));
+    return cutExists;
+  }
+
+  // Whether the size can be used to measure the caption.
+  bool CheckFontSize(const Slide& slide) {
+    const float size = slide.shown.fontSize;
+    if (size <= 0) {
+      AtField(slide, 4, Severity::Error,
+              QStringLiteral("Die Schriftgröße \"%1\" liest die Vorführung als %2: die "
+                             "Bildunterschrift ist nicht zu lesen. Erwartet wird eine Zahl mit "
+                             "\".\" als Dezimalpunkt, etwa 12 oder 10.5.")
+                  .arg(slide.sizeText, Number(size)));
+      return false;
+    }
+    if (size > kLargestFontSize) {
+      AtField(slide, 4, Severity::Error,
+              QStringLiteral("Die Schriftgröße \"%1\" liest die Vorführung als %2 Punkt, mehr "
+                             "als %3.")
+                  .arg(slide.sizeText, Number(size), Number(kLargestFontSize)));
+      return false;
+    }
+    static const QRegularExpression plainNumber(QStringLiteral("^[+]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (slide.sizeText.size() > kFontSizeWidth || !plainNumber.match(slide.sizeText).hasMatch()) {
+      AtField(slide, 4, Severity::Warning,
+              QStringLiteral("Die Schriftgröße \"%1\" liest die Vorführung als %2 Punkt.")
+                  .arg(slide.sizeText, Number(size)));
+    }
+    return true;
+  }
+
+  PictureFile* CheckPicture(const Slide& slide) {
+    const QString& name = slide.shown.picture;
+    if (name.isEmpty()) {
+      AtField(slide, 1, Severity::Error,
+              QStringLiteral("Feld 1 nennt kein Bild: die Vorführung bricht hier ab."));
+      return nullptr;
+    }
+    const QString path = demo::PicturePath(datenpfad_, name);
+    if (!platform::IsInsideFolder(datenpfad_, path)) {
+      AtField(slide, 1, Severity::Error,
+              QStringLiteral("Das Bild \"%1\" liegt nicht im Ordner \"%2\"; die Vorführung zeigt "
+                             "nur Bilder aus diesem Ordner.")
+                  .arg(name, demo::kDataFolder));
+      return nullptr;
+    }
+    if (!QFileInfo::exists(path)) {
+      AtField(slide, 1, Severity::Error,
+              QStringLiteral("Das Bild \"%1\" fehlt im Ordner \"%2\": die Vorführung bricht bei "
+                             "Folie %3 ab.")
+                  .arg(name, demo::kDataFolder)
+                  .arg(slide.record));
+      return nullptr;
+    }
+    const QString relative = QDir::fromNativeSeparators(demo::kDataFolder + u'/' +
+                                                        QDir(datenpfad_).relativeFilePath(path));
+    if (QFileInfo(path).fileName() != QFileInfo(QDir::fromNativeSeparators(name)).fileName()) {
+      AtField(slide, 1, Severity::Warning,
+              QStringLiteral("Das Bild heißt \"%1\", nicht \"%2\": die Vorführung nimmt es, aber "
+                             "auf Systemen, die Groß- und Kleinschreibung unterscheiden, sollte "
+                             "der Name stimmen.")
+                  .arg(relative, name));
+    }
+
+    auto [it, first] = pictures_.try_emplace(path);
+    PictureFile& picture = it->second;
+    picture.slides.push_back(slide.record);
+    if (first) Examine(path, relative, &picture);
+    return &picture;
+  }
+
+  void Examine(const QString& path, const QString& relative, PictureFile* picture) {
+    const auto error = [&](const QString& text) { Add(relative, 0, 0, 0, Severity::Error, text); };
+    if (const QString kind = platform::SpecialFileKind(path); !kind.isEmpty()) {
+      error(QStringLiteral("Das ist %1, kein Bild.").arg(kind));
+      return;
+    }
+    if (!QFileInfo(path).isReadable()) {
+      error(QStringLiteral("Das Bild darf nicht gelesen werden (keine Leserechte)."));
+      return;
+    }
+    QString loadError;
+    const platform::Picture header = platform::Picture::Load(path, &loadError);
+    if (header.isNull()) {
+      error(QStringLiteral("Das ist kein Bild, das die Vorführung lesen kann."));
+      return;
+    }
+    // Every pixel is decoded, at an eighth of the size where the format makes that cheap.
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+      reader.setScaledSize(
+          QSize(std::max(1, header.size().width() / 8), std::max(1, header.size().height() / 8)));
+    }
+    if (reader.read().isNull()) {
+      error(QStringLiteral("Das Bild lässt sich nicht dekodieren (%1).").arg(reader.errorString()));
+      return;
+    }
+    picture->usable = true;
+    picture->picture = header;
+  }
+
+  void ReportScaled(const Slide& slide, const PictureFile& picture,
+                    const fitting::Placement& place) {
+    if (picture.slides.size() > 1) return;  // said at its first slide
+    Add(QStringLiteral("%1/%2").arg(demo::kDataFolder,
+                                    QDir::fromNativeSeparators(slide.shown.picture)),
+        0, 0, 0, Severity::Warning,
+        QStringLiteral("Das Bild ist %1 × %2 Pixel groß und passt mit seinem Messrahmen nicht "
+                       "in die Vorführfläche von %3 × %4 Pixeln: die Vorführung verkleinert es "
+                       "auf %5 × %6 Pixel (Folie %7).")
+            .arg(picture.picture.size().width())
+            .arg(picture.picture.size().height())
+            .arg(platform::ToPixels(morvix_demo::kShowWidth))
+            .arg(platform::ToPixels(morvix_demo::kShowHeight))
+            .arg(platform::ToPixels(place.width))
+            .arg(platform::ToPixels(place.height))
+            .arg(slide.record));
+  }
+
+  void CheckCaption(const Slide& slide, platform::Label* caption) {
+    if (slide.shown.caption.isEmpty()) return;
+    // The same steps as the show takes for each slide.
+    caption->setFontSize(slide.shown.fontSize);
+    caption->setFontBold(slide.shown.bold);
+    caption->setCaption(slide.shown.caption);
+    const int needed = caption->heightForWidth(caption->width());
+    if (needed <= caption->height()) return;
+    const int lineSpacing = std::max(1, caption->fontMetrics().lineSpacing());
+    const int neededLines = (needed + lineSpacing - 1) / lineSpacing;
+    const int shownLines = caption->height() / lineSpacing;
+    AtField(slide, 10, Severity::Warning,
+            QStringLiteral("Die Bildunterschrift braucht bei %1 Punkt%2 %3, die Leiste zeigt "
+                           "nur %4: der Rest ist nicht zu sehen.")
+                .arg(Number(slide.shown.fontSize))
+                .arg(slide.shown.bold ? QStringLiteral(" fett") : QString())
+                .arg(Lines(neededLines), Lines(shownLines)));
+  }
+
+  QString folder_;
+  QString datenpfad_;
+  QString scriptName_ = demo::kScript;
+  bool scriptRead_ = false;
+  script::Ending ending_;
+  std::vector<Slide> slides_;
+  std::map<QString, PictureFile> pictures_;
+  Report report_;
+};
+
+}  // namespace
+
+Report CheckFolder(const QString& folder) { return Checker(folder).Run(); }
+
+}  // namespace checker

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// Checks a demo folder before it ships: reads its script with the show's reader, takes
+// each slide back out of its slide line as the show does, fits its picture with the show's
+// arithmetic and measures its caption with the show's caption label, and says where the
+// show would fail or show something other than was meant. It finds; the caller decides
+// how to tell it.
+namespace checker {
+
+enum class Severity { Error, Warning };
+
+struct Finding {
+  QString file;    // as the publisher names it: "morvix.dmo", "daten/bild.jpg", or a folder
+  int line = 0;    // 1-based line in the script; 0 where none applies
+  int record = 0;  // 1-based record; 0 where none applies
+  int field = 0;   // 1 to 10; 0 where none applies
+  Severity severity = Severity::Error;
+  QString text;  // German, one line
+};
+
+struct Report {
+  std::vector<Finding> findings;
+  int slides = 0;
+  long long minutes = 0;  // the running time as the running-time notice estimates it
+  int Count(Severity severity) const;
+};
+
+// Checks the demo folder `folder` (the folder that holds the script, the documents and
+// "daten"). Needs a running application for the caption's fonts, but no display.
+Report CheckFolder(const QString& folder);
+
+}  // namespace checker

@@ -1,0 +1,270 @@
+// The checker of demo folders, on small folders that each hold one mistake, and the
+// command line that runs it.
+#include "show/checker.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include "app/command_line.h"
+#include "tests/fixture.h"
+
+namespace {
+
+using checker::Finding;
+using checker::Severity;
+
+// What a test expects to be found: where, how bad, and a piece of the text.
+struct Expected {
+  const char* file;
+  int line, record, field;
+  Severity severity;
+  const char* says;
+};
+
+struct BrokenFolder {
+  const char* name;
+  void (*make)(const DemoFolder&);
+  std::vector<Expected> found;  // exactly these, in this order
+};
+
+const QString kGood = Record("p.jpg", "12", "", "Eine Folie");
+
+void Picture(const DemoFolder& f, const QString& name, QSize size = {40, 30}) {
+  f.WritePicture(name, size.width(), size.height());
+}
+
+void Script(const DemoFolder& f, const QString& text) { f.WriteScript("morvix.dmo", text); }
+
+QString Path(const DemoFolder& f, const QString& relative) {
+  return QDir(f.path()).filePath(relative);
+}
+
+std::string Describe(const Finding& f) {
+  return QStringLiteral("%1:%2 record %3 field %4 %5: %6")
+      .arg(f.file)
+      .arg(f.line)
+      .arg(f.record)
+      .arg(f.field)
+      .arg(f.severity == Severity::Error ? "error" : "warning", f.text)
+      .toStdString();
+}
+
+const std::vector<BrokenFolder> kFolders = {
+    {"Good", [](const DemoFolder& f) { Picture(f, "p.jpg"), Script(f, kGood); }, {}},
+    {"RecordCutOff",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, kGood + "p.jpg,0,0,12,\r\n,a,\r\nb\r\n");
+     },
+     // The reader stops on the line after the last, where the tenth field should begin.
+     {{"morvix.dmo", 5, 2, 10, Severity::Error, "nach Feld 9 fehlen 1 der 10 Felder"}}},
+    {"NameTooLong",
+     [](const DemoFolder& f) {
+       Picture(f, "sechzehn_zeichen.jpg");
+       Script(f, kGood + Record("sechzehn_zeichen.jpg", "12", "", "x"));
+       Picture(f, "p.jpg");
+     },
+     {{"morvix.dmo", 2, 2, 1, Severity::Error,
+       "hat 20 Zeichen; die Vorführung liest nur die ersten 15: \"sechzehn_zeiche\". Eine "
+       "Datei dieses Namens gibt es nicht."}}},
+    {"PictureMissing",
+     [](const DemoFolder& f) { Script(f, kGood); },
+     {{"morvix.dmo", 1, 1, 1, Severity::Error, "\"p.jpg\" fehlt im Ordner \"daten\""}}},
+    {"PictureInOtherLetterCase",
+     [](const DemoFolder& f) {
+       Picture(f, "P.JPG");
+       Script(f, kGood);
+     },
+     {{"morvix.dmo", 1, 1, 1, Severity::Warning, "heißt \"daten/P.JPG\", nicht \"p.jpg\""}}},
+    {"PictureIsAFolder",
+     [](const DemoFolder& f) {
+       QDir(f.path()).mkpath("daten/p.jpg");
+       Script(f, kGood);
+     },
+     {{"daten/p.jpg", 0, 0, 0, Severity::Error, "ein Ordner, kein Bild"}}},
+    {"PictureIsANamedPipe",
+     [](const DemoFolder& f) {
+       ASSERT_EQ(mkfifo(QFile::encodeName(Path(f, "daten/p.jpg")).constData(), 0600), 0);
+       Script(f, kGood);
+     },
+     {{"daten/p.jpg", 0, 0, 0, Severity::Error, "eine benannte Pipe, kein Bild"}}},
+    {"PictureIsNoPicture",
+     [](const DemoFolder& f) {
+       f.WriteBytes("daten/p.jpg", "kein Bild");
+       Script(f, kGood);
+     },
+     {{"daten/p.jpg", 0, 0, 0, Severity::Error, "kein Bild, das die Vorführung lesen kann"}}},
+    {"PictureTooLargeToDecode",
+     [](const DemoFolder& f) {
+       // A picture whose header claims 65000 × 65000 pixels: more than can be held even at
+       // an eighth of the size.
+       Picture(f, "p.jpg", {64, 64});
+       QFile file(Path(f, "daten/p.jpg"));
+       ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+       QByteArray jpeg = file.readAll();
+       const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+       ASSERT_GT(frame, 0);
+       jpeg.replace(frame + 5, 4, QByteArray("\xFD\xE8\xFD\xE8", 4));
+       file.seek(0);
+       file.write(jpeg);
+       file.close();
+       Script(f, kGood);
+     },
+     {{"daten/p.jpg", 0, 0, 0, Severity::Error, "lässt sich nicht dekodieren"}}},
+    {"NameLeavesTheDataFolder",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       f.WriteBytes("geheim.jpg", "x");
+       Script(f, Record("../geheim.jpg", "12", "", "x"));
+     },
+     {{"morvix.dmo", 1, 1, 1, Severity::Error, "liegt nicht im Ordner \"daten\""}}},
+    {"FontSizes",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record("p.jpg", "abc", "", "a") + Record("p.jpg", "100", "", "b") +
+                     Record("p.jpg", "12pt", "", "c") + Record("p.jpg", "10.25", "", "d") +
+                     Record("p.jpg", "10.5", "", "e"));
+     },
+     {{"morvix.dmo", 1, 1, 4, Severity::Error, "\"abc\" liest die Vorführung als 0:"},
+      {"morvix.dmo", 2, 2, 4, Severity::Error, "\"100\" liest die Vorführung als 100 Punkt"},
+      {"morvix.dmo", 3, 3, 4, Severity::Warning, "\"12pt\" liest die Vorführung als 12 Punkt"},
+      {"morvix.dmo", 4, 4, 4, Severity::Warning, "\"10.25\" liest die Vorführung als 10.2"}}},
+    {"Utf8Caption",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       f.WriteBytes("morvix.dmo",
+                    "p.jpg,0,0,12,,a,b,1,10,\"Gr\xC3\xBC\xC3\x9F"
+                    "e\"\r\np.jpg,0,0,12,,a,b,1,10,\"Gr\xFC\xDF"
+                    "e\"\r\n");
+     },
+     {{"morvix.dmo", 1, 1, 10, Severity::Warning, "zeigt \"GrÃ¼ÃŸe\" statt \"Grüße\""}}},
+    {"LargePictureStretchesLaterOnes",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Picture(f, "gross.jpg", {1200, 900});
+       Script(f, kGood + "\r\n" + Record("gross.jpg", "12", "", "b") + kGood + kGood);
+     },
+     {{"daten/gross.jpg", 0, 0, 0, Severity::Warning, "auf 804 × 604 Pixel (Folie 2)"},
+      {"morvix.dmo", 3, 2, 1, Severity::Warning, "die hineinpassen: Folien 3 und 4."}}},
+    {"CaptionTooLong",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record("p.jpg", "16", "wahr", QString(30, 'x').append(' ').repeated(8)));
+     },
+     {{"morvix.dmo", 1, 1, 10, Severity::Warning, "Zeilen, die Leiste zeigt nur 3 Zeilen"}}},
+    {"EmptyScript",
+     [](const DemoFolder& f) { Script(f, "\r\n  \r\n"); },
+     {{"morvix.dmo", 0, 0, 0, Severity::Warning, "keine Folie"}}},
+    {"ScriptMissing",
+     [](const DemoFolder&) {},
+     {{"morvix.dmo", 0, 0, 0, Severity::Error, "fehlt im Ordner"}}},
+    {"ScriptIsAFolder",
+     [](const DemoFolder& f) { QDir(f.path()).mkdir("morvix.dmo"); },
+     {{"morvix.dmo", 0, 0, 0, Severity::Error, "ist ein Ordner"}}},
+    {"ScriptIsANamedPipe",
+     [](const DemoFolder& f) {
+       ASSERT_EQ(mkfifo(QFile::encodeName(Path(f, "morvix.dmo")).constData(), 0600), 0);
+     },
+     {{"morvix.dmo", 0, 0, 0, Severity::Error, "ist eine benannte Pipe"}}},
+};
+
+class CheckerTest : public ::testing::TestWithParam<BrokenFolder> {};
+
+TEST_P(CheckerTest, FindsWhatIsWrongAndWhere) {
+  DemoFolder folder;
+  ASSERT_NO_FATAL_FAILURE(GetParam().make(folder));
+  const checker::Report report = checker::CheckFolder(folder.path());
+  std::string all;
+  for (const Finding& f : report.findings) all += "\n  " + Describe(f);
+  ASSERT_EQ(report.findings.size(), GetParam().found.size()) << "found:" << all;
+  for (std::size_t i = 0; i < report.findings.size(); ++i) {
+    const Finding& got = report.findings[i];
+    const Expected& want = GetParam().found[i];
+    EXPECT_EQ(got.file, QString::fromUtf8(want.file)) << Describe(got);
+    EXPECT_EQ(got.line, want.line) << Describe(got);
+    EXPECT_EQ(got.record, want.record) << Describe(got);
+    EXPECT_EQ(got.field, want.field) << Describe(got);
+    EXPECT_EQ(got.severity, want.severity) << Describe(got);
+    EXPECT_TRUE(got.text.contains(QString::fromUtf8(want.says))) << Describe(got);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Checker, CheckerTest, ::testing::ValuesIn(kFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Checker, NamesTheCutNameWhenAFileOfThatNameExists) {
+  DemoFolder folder;
+  Picture(folder, "abcdefghijklmno");  // the first 15 characters of the name below
+  Picture(folder, "abcdefghijklmnop.jpg");
+  Script(folder, Record("abcdefghijklmnop.jpg", "12", "", "x"));
+  const checker::Report report = checker::CheckFolder(folder.path());
+  ASSERT_FALSE(report.findings.empty());
+  EXPECT_TRUE(report.findings[0].text.contains("Eine Datei dieses Namens gibt es:"))
+      << Describe(report.findings[0]);
+}
+
+TEST(Checker, SummaryCountsSlidesAndTheRunningTimeAsTheNoticeDoes) {
+  DemoFolder folder;
+  WriteDemo(folder, 19);
+  const checker::Report report = checker::CheckFolder(folder.path());
+  EXPECT_EQ(report.slides, 19);
+  EXPECT_EQ(report.minutes, 6);
+  EXPECT_EQ(command_line::FormatSummary(report),
+            QStringLiteral("19 Folien, Laufzeit ca. 6 Minuten; 0 Fehler, 0 Warnungen."));
+}
+
+TEST(Checker, FolderThatDoesNotExist) {
+  const checker::Report report = checker::CheckFolder("/nicht/da");
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.findings[0].severity, Severity::Error);
+  EXPECT_TRUE(report.findings[0].text.contains("gibt es nicht"));
+}
+
+// ---- The command line ----
+
+struct Arguments {
+  const char* name;
+  QStringList arguments;
+  command_line::Action action;
+  const char* folder;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<Arguments> {};
+
+TEST_P(CommandLineTest, Parses) {
+  const command_line::Request request = command_line::Parse(GetParam().arguments);
+  EXPECT_EQ(request.action, GetParam().action) << request.error.toStdString();
+  EXPECT_EQ(request.folder, QString::fromUtf8(GetParam().folder));
+  EXPECT_EQ(request.error.isEmpty(), request.action != command_line::Action::UsageError);
+}
+
+using command_line::Action;
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CommandLineTest,
+    ::testing::Values(Arguments{"None", {}, Action::Play, ""},
+                      Arguments{"Ordner", {"--ordner", "/demo"}, Action::Play, "/demo"},
+                      Arguments{"OrdnerWithoutFolder", {"--ordner"}, Action::UsageError, ""},
+                      Arguments{"Pruefen", {"--pruefen"}, Action::Check, ""},
+                      Arguments{"PruefenFolder", {"--pruefen", "demo"}, Action::Check, "demo"},
+                      Arguments{"Check", {"--check", "demo"}, Action::Check, "demo"},
+                      Arguments{"Help", {"--help"}, Action::Help, ""},
+                      Arguments{"Version", {"--version"}, Action::Version, ""},
+                      Arguments{"Unknown", {"--schnell"}, Action::UsageError, ""},
+                      Arguments{"StrayArgument", {"demo"}, Action::UsageError, ""},
+                      Arguments{"TwoActions", {"--pruefen", "--help"}, Action::UsageError, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, FindingsReadAsFileLineAndPlace) {
+  EXPECT_EQ(command_line::FormatFinding({"morvix.dmo", 12, 3, 4, Severity::Error, "Text."}),
+            QStringLiteral("morvix.dmo:12: Datensatz 3, Feld 4: Fehler: Text."));
+  EXPECT_EQ(command_line::FormatFinding({"daten/a.jpg", 0, 0, 0, Severity::Warning, "Text."}),
+            QStringLiteral("daten/a.jpg: Warnung: Text."));
+  EXPECT_EQ(command_line::FormatFinding({"morvix.dmo", 0, 0, 0, Severity::Warning, "Text."}),
+            QStringLiteral("morvix.dmo: Warnung: Text."));
+}
+
+}  // namespace
