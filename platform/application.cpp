@@ -23,6 +23,44 @@ std::function<void()>& EndOverride() {
   return end;
 }
 
+QString& NoDisplayMessage() {
+  static QString message;
+  return message;
+}
+
+QtMessageHandler& HandlerBeforeGuard() {
+  static QtMessageHandler handler = nullptr;
+  return handler;
+}
+
+[[noreturn]] void EndWithoutDisplay() {
+  std::fprintf(stderr, "%s\n", qPrintable(NoDisplayMessage()));
+  std::fflush(stderr);
+  // Qt is half started here: nothing of it may run on the way out.
+  std::_Exit(1);
+}
+
+void GuardMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  // Qt gives up on the window system with a fatal message, after warnings of its own
+  // platform plugins that the one clear message replaces.
+  if (type == QtFatalMsg) EndWithoutDisplay();
+  if (context.category && QByteArrayView(context.category).startsWith("qt.qpa")) return;
+  if (HandlerBeforeGuard()) HandlerBeforeGuard()(type, context, text);
+}
+
+// Whether a platform that needs a display has one named.
+bool DisplayNamed() {
+#ifdef _WIN32
+  return true;
+#else
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const bool needsDisplay =
+      platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+  return !needsDisplay || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#endif
+}
+
 std::function<void(const RuntimeFailure&)>& FailureOverride() {
   static std::function<void(const RuntimeFailure&)> handler;
   return handler;
@@ -76,6 +114,14 @@ void Application::Fail(const RuntimeFailure& failure) {
   QMessageBox::critical(nullptr, title, failure.message());
   std::exit(1);
 }
+
+DisplayGuard::DisplayGuard(const QString& message) {
+  NoDisplayMessage() = message;
+  if (!DisplayNamed()) EndWithoutDisplay();
+  HandlerBeforeGuard() = qInstallMessageHandler(GuardMessages);
+}
+
+DisplayGuard::~DisplayGuard() { qInstallMessageHandler(HandlerBeforeGuard()); }
 
 void EndProgram() {
   if (EndOverride()) {

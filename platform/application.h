@@ -29,6 +29,17 @@ class Application : public QApplication {
   static void Report(const RuntimeFailure& failure);
 };
 
+// While it lives, a window system that cannot be reached (no display named, or the one
+// named cannot be opened) ends the program with `message` on stderr and exit status 1,
+// where Qt would abort. It is made before the application object and ends after it.
+class DisplayGuard {
+ public:
+  explicit DisplayGuard(const QString& message);
+  ~DisplayGuard();
+  DisplayGuard(const DisplayGuard&) = delete;
+  DisplayGuard& operator=(const DisplayGuard&) = delete;
+};
+
 // Ends the program at once: the event loop is left and the program exits with status 0.
 void EndProgram();
 

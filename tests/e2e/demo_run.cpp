@@ -118,11 +118,11 @@ Visitor::~Visitor() {
   process_.waitForFinished(5000);
 }
 
-::testing::AssertionResult Visitor::Start(const QString& program) {
+::testing::AssertionResult Visitor::Start(const QString& program, const QStringList& arguments) {
   process_.setProcessEnvironment(environment_);
   // Started from elsewhere: the program finds its folder by itself.
   process_.setWorkingDirectory(workingDirectory_);
-  process_.start(program.isEmpty() ? defaultProgram_ : program, {});
+  process_.start(program.isEmpty() ? defaultProgram_ : program, arguments);
   if (!process_.waitForStarted(10000)) {
     return ::testing::AssertionFailure()
            << "the program does not start: " << process_.errorString().toStdString();

@@ -82,9 +82,10 @@ class Visitor {
   // folder with no desktop environment, so that no desktop settings of the caller apply.
   QProcessEnvironment& environment() { return environment_; }
 
-  // Starts `program` (by default the copy in the program folder) from the test's folder
-  // and waits for the main window.
-  ::testing::AssertionResult Start(const QString& program = QString());
+  // Starts `program` (by default the copy in the program folder) with `arguments` from the
+  // test's folder and waits for the main window.
+  ::testing::AssertionResult Start(const QString& program = QString(),
+                                   const QStringList& arguments = {});
 
   const Window& mainWindow() const { return main_; }
 

@@ -1,0 +1,84 @@
+#include "app/command_line.h"
+
+namespace command_line {
+
+Request Parse(const QStringList& arguments) {
+  Request request;
+  const auto usageError = [&](const QString& error) {
+    request = Request{Action::UsageError, QString(), error};
+    return request;
+  };
+  bool actionGiven = false;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    const bool hasValue = i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-');
+    Action action;
+    if (argument == u"--help" || argument == u"-h") {
+      action = Action::Help;
+    } else if (argument == u"--version") {
+      action = Action::Version;
+    } else if (argument == u"--pruefen" || argument == u"--check") {
+      action = Action::Check;
+      if (hasValue) request.folder = arguments[++i];
+    } else if (argument == u"--ordner") {
+      if (!hasValue) return usageError(QStringLiteral("--ordner braucht einen Ordner."));
+      action = Action::Play;
+      request.folder = arguments[++i];
+    } else if (argument.startsWith(u'-')) {
+      return usageError(QStringLiteral("Unbekannte Option \"%1\".").arg(argument));
+    } else {
+      return usageError(QStringLiteral("Unerwartetes Argument \"%1\".").arg(argument));
+    }
+    if (actionGiven) return usageError(QStringLiteral("Bitte nur eine Option auf einmal."));
+    actionGiven = true;
+    request.action = action;
+  }
+  return request;
+}
+
+QString Usage() {
+  return QStringLiteral(
+      "Aufruf: morvix-demo [OPTION]\n"
+      "Spielt die Morvix-Demo ab: das Demo-Skript morvix.dmo, die Dokumente morvix.pdf und\n"
+      "vokt.pdf und die Bilder in daten/ liegen im Programmordner, dem Ordner des Programms.\n"
+      "\n"
+      "  --ordner ORDNER     die Demo aus ORDNER spielen statt aus dem Programmordner\n"
+      "  --pruefen [ORDNER]  den Demo-Ordner prüfen (ohne ORDNER den Programmordner), ohne\n"
+      "                      Fenster und ohne Bildschirm; auch --check\n"
+      "  --version           Programmname und Version zeigen\n"
+      "  --help              diesen Text zeigen\n"
+      "\n"
+      "Rückgabewert: 0 in Ordnung, 1 Fehler (beim Prüfen: Fehler gefunden), 2 falscher Aufruf.\n");
+}
+
+QString Version() { return QStringLiteral("Morvix-Demo 3.00\n"); }
+
+QString FormatFinding(const checker::Finding& finding) {
+  QString place = finding.file;
+  if (finding.line > 0) place += u':' + QString::number(finding.line);
+  place += QStringLiteral(": ");
+  if (finding.record > 0) place += QStringLiteral("Datensatz %1").arg(finding.record);
+  if (finding.field > 0) {
+    place += (finding.record > 0 ? QStringLiteral(", ") : QString()) +
+             QStringLiteral("Feld %1").arg(finding.field);
+  }
+  if (finding.record > 0 || finding.field > 0) place += QStringLiteral(": ");
+  const QString severity = finding.severity == checker::Severity::Error
+                               ? QStringLiteral("Fehler: ")
+                               : QStringLiteral("Warnung: ");
+  return place + severity + finding.text;
+}
+
+QString FormatSummary(const checker::Report& report) {
+  const int errors = report.Count(checker::Severity::Error);
+  const int warnings = report.Count(checker::Severity::Warning);
+  return QStringLiteral("%1 %2, Laufzeit ca. %3 Minuten; %4 Fehler, %5 %6.")
+      .arg(report.slides)
+      .arg(report.slides == 1 ? QStringLiteral("Folie") : QStringLiteral("Folien"))
+      .arg(report.minutes)
+      .arg(errors)
+      .arg(warnings)
+      .arg(warnings == 1 ? QStringLiteral("Warnung") : QStringLiteral("Warnungen"));
+}
+
+}  // namespace command_line
