@@ -22,6 +22,7 @@
 #include "app/morvix_demo.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "show/checker.h"
 
 namespace {
 
@@ -37,7 +38,27 @@ struct BenchFolder {
     WritePicture("foto.jpg", 6000, 4000);
     WriteText("vga.dmo", "vga.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Bild\"\r\n");
     WriteText("foto.dmo", "foto.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Foto\"\r\n");
+    WriteCheckedFolder();
   }
+
+  // A demo folder of its own for the checker: 100 slides, each a 1024 x 768 JPEG file of
+  // its own.
+  void WriteCheckedFolder() {
+    QDir(dir.path()).mkpath("pruefung/daten");
+    QFile vga(path("daten/vga.jpg"));
+    vga.open(QIODevice::ReadOnly);
+    const QByteArray jpeg = vga.readAll();
+    QString script;
+    for (int i = 1; i <= kCheckedSlides; ++i) {
+      const QString name = QStringLiteral("bild%1.jpg").arg(i);
+      QFile picture(path("pruefung/daten/" + name));
+      picture.open(QIODevice::WriteOnly);
+      picture.write(jpeg);
+      script += name + QStringLiteral(",0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Folie %1\"\r\n").arg(i);
+    }
+    WriteText("pruefung/morvix.dmo", script);
+  }
+  static constexpr int kCheckedSlides = 100;
 
   QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -165,6 +186,29 @@ void Decode(benchmark::State& state, const char* picture) {
 BENCHMARK_CAPTURE(Decode, vga, "vga.jpg")->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK_CAPTURE(Decode, foto, "foto.jpg")->Unit(benchmark::kMillisecond)->Repetitions(3);
 
+// The checker on a folder of 100 slides of 1024 x 768 JPEGs.
+void CheckFolder(benchmark::State& state) {
+  const QString checked = folder->path("pruefung");
+  for (auto _ : state) {
+    const checker::Report report = checker::CheckFolder(checked);
+    if (report.slides != BenchFolder::kCheckedSlides) state.SkipWithError("slides missing");
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(CheckFolder)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// Baseline: a plain full decode of the folder's pictures.
+void DecodeFolder(benchmark::State& state) {
+  const QString pictures = folder->path("pruefung/daten/");
+  for (auto _ : state) {
+    for (int i = 1; i <= BenchFolder::kCheckedSlides; ++i) {
+      QImage image = QImageReader(pictures + QStringLiteral("bild%1.jpg").arg(i)).read();
+      benchmark::DoNotOptimize(image);
+    }
+  }
+}
+BENCHMARK(DecodeFolder)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 // Keeps the median over the repetitions of each benchmark (real time per iteration, and
 // the memory counter) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -219,6 +263,8 @@ int main(int argc, char** argv) {
               1.5);
   ok &= Check("show a 6000x4000 slide and repaint / decode it",
               ratio("ShowSlide/foto", "Decode/foto"), 0.6);
+  ok &= Check("check a folder of 100 1024x768 slides / decode its pictures",
+              ratio("CheckFolder", "DecodeFolder"), 1.5);
   const auto held = reporter.heldMB.find("ShowSlide/foto");
   ok &= Check("memory held for the 6000x4000 slide, MB",
               held == reporter.heldMB.end() ? -1.0 : held->second, 16);
