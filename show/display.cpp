@@ -55,6 +55,9 @@ void morvix_demo::demoshow(int n) {
   Label1->setFontBold(slide.bold);
   Label1->setCaption(slide.caption);
   Label1->Refresh();
+
+  // A screen reader names the slide by its caption, read as one line.
+  Image6->setAccessibleName(Label1->text().replace(u'\n', u' '));
 }
 
 // Fits the picture that the measuring box holds into the show area, keeping its
