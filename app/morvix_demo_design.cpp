@@ -102,6 +102,7 @@ void morvix_demo::Design() {
                 kArial, 9.75f, false, Qt::black, false);
   Label1->setBackColor(QColor(0xFF, 0xC0, 0x80));
   Label1->setOpaque(true);
+  accessibility::MakeNotification(Label1);
   Image5 = Place<Image>(Frame3, -40, -40, 15400, 1300);
   Image5->setStretch(true);
   Image5->setPicture(builtin::Picture("bar_panel.jpg"));
@@ -177,6 +178,7 @@ void morvix_demo::Design() {
   Label11 = Text(Place<Label>(this, 8190, 4900, 5640, 1845, false, 17), QString(), kArial, 9.75f,
                  false, QColor(0x00, 0x00, 0xFF), false);
   Label11->setBackColor(design::kSilver);  // does not show: the background is transparent
+  accessibility::MakeNotification(Label11);
 
   Shape1 = Place<Shape>(this, 5730, 4605, 8600, 2415);
 

@@ -21,4 +21,13 @@ QString WindowName(const QString& caption);
 // an image of that name, one without a name is taken for decoration, a filler, which is
 // what AT-SPI calls an object that only takes up room.
 
+// Makes a label a notification: screen readers speak a notification when it appears. Its
+// name is the text it shows.
+void MakeNotification(QWidget* label);
+
+// A notification that is already on the screen has a new text: screen readers are told as
+// though it had just appeared. Does nothing while the notification is not on the screen;
+// showing it tells them then.
+void AnnounceNewText(QWidget* notification);
+
 }  // namespace platform::accessibility

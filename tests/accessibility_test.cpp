@@ -99,4 +99,27 @@ INSTANTIATE_TEST_SUITE_P(Captions, CaptionBreakTest,
                                            Break{"None", "oben unten", u"oben unten"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AccessibilityTest, NoticeAndCaptionAreNotificationsNamedByTheirText) {
+  WriteDemo(folder, 4);
+  w->Command1_Click(0);
+  EXPECT_EQ(RoleOf(w->Label11), QAccessible::Notification);
+  EXPECT_EQ(NameOf(w->Label11), w->Label11->text());
+  EXPECT_TRUE(NameOf(w->Label11).contains(QStringLiteral("Minuten")));
+  w->Command2_Click(1);
+  EXPECT_EQ(RoleOf(w->Label1), QAccessible::Notification);
+  EXPECT_EQ(NameOf(w->Label1), QStringLiteral("Folie 1"));
+}
+
+// Qt makes a label's accessible object as soon as its text is set, before the label can be
+// made a notification.
+TEST(Notification, ReplacesAnAccessibleObjectMadeBefore) {
+  QWidget window;
+  platform::Label label(&window);
+  label.setCaption(QStringLiteral("Hinweis"));
+  ASSERT_EQ(RoleOf(&label), QAccessible::StaticText);
+  platform::accessibility::MakeNotification(&label);
+  EXPECT_EQ(RoleOf(&label), QAccessible::Notification);
+  EXPECT_EQ(NameOf(&label), QStringLiteral("Hinweis"));
+}
+
 }  // namespace
