@@ -120,6 +120,7 @@ Visitor::~Visitor() {
 
 ::testing::AssertionResult Visitor::Start(const QString& program) {
   process_.setProcessEnvironment(environment_);
+  process_.setChildProcessModifier(EndWithTheTest);
   // Started from elsewhere: the program finds its folder by itself.
   process_.setWorkingDirectory(workingDirectory_);
   process_.start(program.isEmpty() ? defaultProgram_ : program, {});
