@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils xdg-utils file
   fonts-liberation fonts-dejavu-core
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()
