@@ -30,6 +30,9 @@ inline platform::Label* Text(platform::Label* label, const QString& caption, con
   return label;
 }
 
+// What a screen reader calls the product logo, wherever a window shows it.
+inline const QString kProductLogo = QStringLiteral("Logo Morvix");
+
 inline const QColor kNavy{0x00, 0x00, 0x80};
 inline const QColor kSilver{0xC0, 0xC0, 0xC0};
 inline const QColor kDarkBlue{0x00, 0x00, 0xC0};

@@ -2,6 +2,7 @@
 #include "app/morvix_demo.h"
 #include "assets/builtin.h"
 #include "assets/publisher.h"
+#include "platform/accessibility.h"
 
 using namespace platform;
 using design::Place;
@@ -16,6 +17,17 @@ const QString kArial = QStringLiteral("Arial");
 QString WindowCaption() {
   return QString(3, u' ') + QStringLiteral("Morvix - Demo") + QString(160, u' ') +
          QString::fromUtf16(publisher::kWeb);
+}
+
+// What the contact card shows, for a screen reader.
+QString ContactDetails() {
+  return QStringList{QString::fromUtf16(publisher::kCompany),
+                     QString::fromUtf16(publisher::kStreet),
+                     QString::fromUtf16(publisher::kTown),
+                     QString::fromUtf16(publisher::kPhone),
+                     QString::fromUtf16(publisher::kFax),
+                     QStringLiteral("E-Mail: ") + QString::fromUtf16(publisher::kEmail)}
+      .join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -36,6 +48,7 @@ platform::Label* morvix_demo::CaptionLabel(QWidget* bar) {
 
 void morvix_demo::Design() {
   setCaption(WindowCaption());
+  setAccessibleName(accessibility::WindowName(Caption()));
   setWindowIcon(builtin::ProgramIcon());
   setBackColor(design::kNavy);
   setPicture(builtin::Picture("demo_backdrop.jpg"));
@@ -92,7 +105,9 @@ void morvix_demo::Design() {
   Image4 = Place<Image>(Frame3, 200, 160, 1005, 405, false);
   Image4->setStretch(true);
   Image4->setPicture(productLogo);
+  Image4->setAccessibleName(design::kProductLogo);
   Label1 = CaptionLabel(Frame3);
+  accessibility::MakeNotification(Label1);
   Image5 = Place<Image>(Frame3, -40, -40, 15400, 1300);
   Image5->setStretch(true);
   Image5->setPicture(builtin::Picture("bar_panel.jpg"));
@@ -110,10 +125,13 @@ void morvix_demo::Design() {
 
   Picture4 = Place<PictureBox>(this, 1080, 9270, 13230, 285, true, 14);
   Picture4->setPicture(builtin::Picture("address_strip.jpg"));
+  Picture4->setAccessibleName(QString::fromUtf16(publisher::kWeb));
 
   Picture2 = Place<PictureBox>(this, 1490, 2990, 3810, 5400, true, 13);
   Picture2->setBorder(true);
   Picture2->setPicture(builtin::Picture("contact_card.jpg"));
+  Picture2->setAccessibleName(QStringLiteral("Visitenkarte"));
+  Picture2->setAccessibleDescription(ContactDetails());
   Label2 = Text(Place<Label>(Picture2, 1290, 4590, 1815, 280, true, 32),
                 QString::fromUtf16(publisher::kEmail), kSansSerif, 9.75f, false,
                 QColor(0xC0, 0xFF, 0xFF), false);
@@ -159,6 +177,7 @@ void morvix_demo::Design() {
   Image7 = Place<Image>(this, 8100, 2400, 4755, 1155);
   Image7->setStretch(true);
   Image7->setPicture(productLogo);
+  Image7->setAccessibleName(design::kProductLogo);
 
   Label3 =
       Text(Place<Label>(this, 8655, 5500, 4605, 465, true, 18),
@@ -166,6 +185,7 @@ void morvix_demo::Design() {
   Label11 = Text(Place<Label>(this, 8190, 4900, 5640, 1845, false, 17), QString(), kArial, 9.75f,
                  false, QColor(0x00, 0x00, 0xFF), false);
   Label11->setBackColor(design::kSilver);  // does not show: the background is transparent
+  accessibility::MakeNotification(Label11);
 
   Shape1 = Place<Shape>(this, 5730, 4605, 8600, 2415);
 
@@ -175,6 +195,7 @@ void morvix_demo::Design() {
 
   Image2 = Place<Image>(this, 1440, 1320, 5880, 825);
   Image2->setPicture(builtin::Picture("publisher_logo.jpg"));
+  Image2->setAccessibleName(QStringLiteral("Logo ") + QString::fromUtf16(publisher::kCompany));
 
   Image1 = Place<Image>(this, 600, 645, 14220, 9400);
   Image1->setStretch(true);

@@ -5,6 +5,7 @@
 #include "app/design_helpers.h"
 #include "assets/builtin.h"
 #include "assets/publisher.h"
+#include "platform/accessibility.h"
 
 using namespace platform;
 using design::Place;
@@ -31,6 +32,7 @@ subs::subs() : Form(15240, 10935) {
 
 void subs::Design() {
   setCaption(WindowCaption());
+  setAccessibleName(accessibility::WindowName(Caption()));
   setWindowIcon(builtin::ProgramIcon());
   setBackColor(design::kDarkBlue);
 
@@ -47,6 +49,7 @@ void subs::Design() {
   Picture1 = Place<PictureBox>(this, 9360, 1080, 4760, 1160, true, 0);
   Picture1->setBackColor(Qt::white);
   Picture1->setPicture(builtin::Picture("info_logo.jpg"));
+  Picture1->setAccessibleName(design::kProductLogo);
   contact(0, 1580, 2760, publisher::kEmail, false, 10);
   Label4.Add(1, Text(Place<Label>(this, 11490, 3840, 3000, 315, true, 9),
                      QStringLiteral("Infos und Preise zur Software "), arial, 9.75f, false,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/accessibility.h"
 #include "platform/background.h"
 #include "platform/failure.h"
 
@@ -79,6 +80,7 @@ Application::Application(int& argc, char** argv, const QString& programName)
   // The program ends through "Ende" or the main window's close box, never because a
   // dialog such as the info window was the last window left.
   setQuitOnLastWindowClosed(false);
+  accessibility::Install();
 }
 
 // Background work may use fonts and pictures: it ends before the application does.

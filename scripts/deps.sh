@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils xdg-utils file openbox
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   fonts-liberation fonts-dejavu-core
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

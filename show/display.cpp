@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "app/morvix_demo.h"
+#include "platform/accessibility.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "show/demo_folder.h"
@@ -58,6 +59,11 @@ void morvix_demo::demoshow(int n) {
   Label1->setFontBold(slide.bold);
   Label1->setCaption(slide.caption);
   Label1->Refresh();
+
+  // A screen reader names the slide by its caption, read as one line, and speaks a caption
+  // that replaces one on the screen.
+  Image6->setAccessibleName(Label1->text().replace(u'\n', u' '));
+  platform::accessibility::AnnounceNewText(Label1);
 }
 
 // Fits the picture that the measuring box holds into the show area, keeping its

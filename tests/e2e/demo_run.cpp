@@ -120,6 +120,7 @@ Visitor::~Visitor() {
 
 ::testing::AssertionResult Visitor::Start(const QString& program, const QStringList& arguments) {
   process_.setProcessEnvironment(environment_);
+  process_.setChildProcessModifier(EndWithTheTest);
   // Started from elsewhere: the program finds its folder by itself.
   process_.setWorkingDirectory(workingDirectory_);
   process_.start(program.isEmpty() ? defaultProgram_ : program, arguments);

@@ -1,9 +1,14 @@
 #include "tests/e2e/x_display.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
 namespace e2e {
+
+void EndWithTheTest() { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }
 
 ToolResult RunTool(const QString& program, const QStringList& arguments,
                    const QProcessEnvironment& environment, int timeoutMs) {
@@ -33,6 +38,7 @@ VirtualDisplay::VirtualDisplay(QSize screen) {
   // With -displayfd the server itself finds a free display number and reports it once it
   // accepts connections, so there is no race with other servers starting at the same time.
   server_.setProcessChannelMode(QProcess::SeparateChannels);
+  server_.setChildProcessModifier(EndWithTheTest);
   server_.start(
       QStringLiteral("Xvfb"),
       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),

@@ -22,6 +22,10 @@ struct ToolResult {
   bool ok() const { return finished && exitCode == 0; }
 };
 
+// For the processes a test starts, run in the started process: it ends when the test's
+// process ends without ending it first (as when CTest kills a test that ran out of time).
+void EndWithTheTest();
+
 // Runs `program` with `environment` and waits for it.
 ToolResult RunTool(const QString& program, const QStringList& arguments,
                    const QProcessEnvironment& environment, int timeoutMs = 10000);
