@@ -86,26 +86,21 @@ Application::Application(int& argc, char** argv, const QString& programName)
 // Background work may use fonts and pictures: it ends before the application does.
 Application::~Application() { WaitForBackground(); }
 
-bool Application::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const RuntimeFailure& failure) {
-    Report(failure);
-    return true;
-  }
-}
-
 int Application::Run(const std::function<void()>& startUp) {
-  try {
-    startUp();
-  } catch (const RuntimeFailure& failure) {
-    Report(failure);
-  }
+  RunHandler(startUp);
   return exec();
 }
 
-void Application::Report(const RuntimeFailure& failure) {
-  if (!FailureOverride()) Fail(failure);
+void RunHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const RuntimeFailure& failure) {
+    ReportFailure(failure);
+  }
+}
+
+void ReportFailure(const RuntimeFailure& failure) {
+  if (!FailureOverride()) Application::Fail(failure);
   FailureOverride()(failure);
 }
 

@@ -8,26 +8,28 @@ namespace platform {
 
 class RuntimeFailure;
 
-// The application object. It is the one place where a run-time failure is caught: at
-// the boundary of event delivery (and around start-up), where the failure is written
-// to stderr, shown in a critical message box titled with the program's name, and the
-// program ends with a non-zero exit status.
+// The application object: the program's name for its failure messages, and the event loop.
 class Application : public QApplication {
  public:
   Application(int& argc, char** argv, const QString& programName);
   ~Application() override;
 
-  bool notify(QObject* receiver, QEvent* event) override;
-
-  // Runs start-up under the same guard, then the event loop; returns the exit status.
+  // Runs start-up as a handler, then the event loop; returns the exit status.
   int Run(const std::function<void()>& startUp);
 
-  // Reports the failure and ends the process with exit status 1.
+  // Reports the failure and ends the process with exit status 1: written to stderr, shown
+  // in a critical message box titled with the program's name.
   [[noreturn]] static void Fail(const RuntimeFailure& failure);
-
- private:
-  static void Report(const RuntimeFailure& failure);
 };
+
+// Runs one of the program's handlers (a control's event, the timer's tick, start-up). A
+// run-time failure stops the handler and is caught here, at the edge of the program's own
+// code, and goes to the one failure path: no exception ever crosses Qt's event code, which
+// is not made for one.
+void RunHandler(const std::function<void()>& handler);
+
+// The one failure path: Application::Fail, or in tests what they put in its place.
+void ReportFailure(const RuntimeFailure& failure);
 
 // While it lives, a window system that cannot be reached (no display named, or the one
 // named cannot be opened) ends the program with `message` on stderr and exit status 1,

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include "platform/application.h"
 #include "platform/failure.h"
 #include "platform/twips.h"
 
@@ -169,6 +170,10 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
   if (click) Click();
 }
 
+void Label::Click() {
+  if (onClick) RunHandler(onClick);
+}
+
 void Label::setTakesFocus(bool takesFocus) {
   setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
 }
@@ -193,7 +198,7 @@ void Label::paintEvent(QPaintEvent* event) {
 
 CommandButton::CommandButton(QWidget* container) : QPushButton(container), Control(this) {
   connect(this, &QPushButton::clicked, this, [this] {
-    if (onClick) onClick();
+    if (onClick) RunHandler(onClick);
   });
 }
 
@@ -434,7 +439,7 @@ void Timer::setEnabled(bool enabled) {
 }
 
 void Timer::Fire() {
-  if (onTimer) onTimer();
+  if (onTimer) RunHandler(onTimer);
 }
 
 }  // namespace platform

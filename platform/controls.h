@@ -113,9 +113,7 @@ class Label : public QLabel, public Control {
 
  private:
   void ApplyFont();
-  void Click() {
-    if (onClick) onClick();
-  }
+  void Click();
   QString caption_;
   // Until set, the label shows its window's standard font, which these describe.
   QString fontName_ = QStringLiteral("MS Sans Serif");

@@ -4,13 +4,16 @@
 #include <QTimer>
 #include <limits>
 
+#include "platform/application.h"
+
 namespace platform {
 
 RuntimeFailure::RuntimeFailure(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
 void FailSoon(const QString& message) {
-  QTimer::singleShot(0, QCoreApplication::instance(), [message] { throw RuntimeFailure(message); });
+  QTimer::singleShot(0, QCoreApplication::instance(),
+                     [message] { ReportFailure(RuntimeFailure(message)); });
 }
 
 std::int16_t ToInt16(long long value) {

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/twips.h"
 
@@ -125,7 +126,7 @@ void Form::Framed() {
   if (whenFramed_) {
     const std::function<void()> placeAgain = std::move(whenFramed_);
     whenFramed_ = nullptr;
-    placeAgain();
+    RunHandler(placeAgain);
   }
 }
 
@@ -137,7 +138,7 @@ void Form::paintEvent(QPaintEvent*) {
 
 void Form::closeEvent(QCloseEvent* event) {
   event->ignore();
-  CloseBoxPressed();
+  RunHandler([this] { CloseBoxPressed(); });
 }
 
 }  // namespace platform
