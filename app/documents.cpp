@@ -17,7 +17,10 @@ void morvix_demo::Command3_Click(std::int16_t Index) {
   try {
     if (!platform::FolderHasOrdinaryFile(pfad)) return;
     // A folder copied from Windows may spell the name in other letter case.
-    const QString name = QFileInfo(platform::ResolveInFolder(pfad, document)).fileName();
+    const QString path = platform::ResolveInFolder(pfad, document);
+    // A named pipe or a device would hang the viewer that opens it: it is not handed on.
+    if (!platform::SpecialFileKind(path).isEmpty()) return;
+    const QString name = QFileInfo(path).fileName();
     platform::OpenDocument(this, name, pfad);
   } catch (const std::exception&) {
     // Passed over: opening a document never stops the program.

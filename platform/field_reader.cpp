@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace platform {
 
 std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.exists()) {
-    *error = QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(path);
+  // A named pipe or a device would block the reader: refused before it is opened.
+  if (const QString why = WhyNotReadable(path); !why.isEmpty()) {
+    *error = QStringLiteral("Die Datei \"%1\" %2.").arg(path, why);
     return std::nullopt;
   }
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     *error = QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
                  .arg(path, file.errorString());

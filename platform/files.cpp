@@ -7,6 +7,10 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace platform {
@@ -50,7 +54,12 @@ QString ResolveInFolder(const QString& folder, const QString& name) {
 bool IsInsideFolder(const QString& folder, const QString& path) {
   const QString base = QDir::cleanPath(QDir::fromNativeSeparators(folder)) + u'/';
   const QString target = QDir::cleanPath(QDir::fromNativeSeparators(path));
-  return target.startsWith(base, Qt::CaseSensitive);
+  if (!target.startsWith(base, Qt::CaseSensitive)) return false;
+  const QString realBase = QFileInfo(folder).canonicalFilePath();
+  const QString realTarget = QFileInfo(path).canonicalFilePath();
+  // A file that is not there cannot lead anywhere; reading it reports it missing.
+  if (realBase.isEmpty() || realTarget.isEmpty()) return true;
+  return realTarget.startsWith(realBase + u'/', Qt::CaseSensitive);
 }
 
 QString SpecialFileKind(const QString& path) {
@@ -67,6 +76,40 @@ QString SpecialFileKind(const QString& path) {
   if (S_ISSOCK(status.st_mode)) return QStringLiteral("ein Socket");
 #endif
   return {};
+}
+
+QString WhyNotReadable(const QString& path) {
+  // The program's built-in pictures are Qt resources, which no file system knows.
+  if (path.startsWith(u':')) {
+    return QFileInfo::exists(path) ? QString() : QStringLiteral("wurde nicht gefunden");
+  }
+#ifdef _WIN32
+  const QFileInfo info(path);
+  if (!info.exists()) return QStringLiteral("wurde nicht gefunden");
+  if (info.isDir()) return QStringLiteral("ist ein Ordner");
+  if (!info.isReadable()) return QStringLiteral("darf nicht gelesen werden (keine Leserechte)");
+  return {};
+#else
+  const QByteArray name = QFile::encodeName(path);
+  struct stat status;
+  if (::stat(name.constData(), &status) != 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return QStringLiteral("wurde nicht gefunden");
+    if (error == EACCES) {
+      return QStringLiteral(
+          "ist nicht erreichbar: ein Ordner auf dem Weg dorthin darf nicht "
+          "durchsucht werden (keine Rechte)");
+    }
+    return QStringLiteral("ist nicht erreichbar (%1)").arg(QString::fromLocal8Bit(strerror(error)));
+  }
+  if (const QString kind = SpecialFileKind(path); !kind.isEmpty()) {
+    return QStringLiteral("ist %1, keine gewöhnliche Datei").arg(kind);
+  }
+  if (::access(name.constData(), R_OK) != 0) {
+    return QStringLiteral("darf nicht gelesen werden (keine Leserechte)");
+  }
+  return {};
+#endif
 }
 
 }  // namespace platform

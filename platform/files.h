@@ -24,13 +24,20 @@ void SetProgramFolder(const QString& folder);
 // Socket". Empty for an ordinary file and for a path that does not exist.
 QString SpecialFileKind(const QString& path);
 
+// What stands in the way of reading `path` as an ordinary file, as the end of a German
+// sentence about it: "wurde nicht gefunden", "ist ein Ordner", "darf nicht gelesen werden
+// (keine Leserechte)", ... Empty when it can be opened for reading. Asked without opening
+// the file.
+QString WhyNotReadable(const QString& path);
+
 // The file `name` in `folder` (which ends with a separator). Demo folders are often
 // authored on Windows, where file names ignore letter case: when no file has exactly
 // this name, a file in the same folder whose name differs only in case is taken.
 // Without either, the exact path is returned, for the caller's message.
 QString ResolveInFolder(const QString& folder, const QString& name);
 
-// Whether `path` lies inside `folder` once "." and ".." are resolved.
+// Whether `path` lies inside `folder` once "." and ".." are resolved, and, where the file
+// is there, once symbolic links are followed: a link inside the folder may lead out of it.
 bool IsInsideFolder(const QString& folder, const QString& path);
 
 }  // namespace platform

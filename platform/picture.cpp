@@ -9,21 +9,26 @@
 
 #include "platform/background.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 
 namespace platform {
 namespace {
 
 // The picture's pixels at `target`. A picture to be shown at half its size or less is
 // decoded directly at reduced size: JPEG decodes at 1/2, 1/4 or 1/8 for almost nothing.
-QImage Decode(const QString& path, QSize natural, QSize target) {
+QImage Decode(const QString& path, QSize natural, QSize target, QString* error) {
   QImageReader reader(path);
   reader.setAutoTransform(false);
-  if (target == natural) return reader.read();
-  if (target.width() * 2 <= natural.width() && target.height() * 2 <= natural.height()) {
-    reader.setScaledSize(target);
-    return reader.read();
+  const bool reduced =
+      target.width() * 2 <= natural.width() && target.height() * 2 <= natural.height();
+  if (reduced) reader.setScaledSize(target);
+  QImage image = reader.read();
+  if (image.isNull()) {
+    *error = reader.errorString();
+    return image;
   }
-  return reader.read().scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (image.size() == target) return image;
+  return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -41,11 +46,14 @@ struct Picture::Data {
   std::mutex mutex;
   QImage image;                        // the last size asked for
   std::shared_future<QImage> pending;  // a decode started ahead of the first paint
+  QString place;                       // what the picture is, for a failure message
+  QString decodeError;                 // why the last decode gave no pixels
 };
 
 Picture Picture::Load(const QString& path, QString* error) {
-  if (!QFileInfo::exists(path)) {
-    *error = QStringLiteral("Die Bilddatei \"%1\" wurde nicht gefunden.").arg(path);
+  // A named pipe or a device would block the reader: refused before it is opened.
+  if (const QString why = WhyNotReadable(path); !why.isEmpty()) {
+    *error = QStringLiteral("Die Bilddatei \"%1\" %2.").arg(path, why);
     return {};
   }
   QImageReader reader(path);
@@ -71,12 +79,19 @@ bool Picture::opaque() const { return data_ && data_->opaque; }
 
 QString Picture::path() const { return data_ ? data_->path : QString(); }
 
+QString Picture::place() const { return data_ ? data_->place : QString(); }
+
+void Picture::setPlace(const QString& place) const {
+  if (data_) data_->place = place;
+}
+
 void Picture::Prefetch(QSize target) const {
   if (!data_ || target.isEmpty()) return;
   std::lock_guard lock(data_->mutex);
   if (data_->image.size() == target || data_->pending.valid()) return;
   data_->pending = Ahead<QImage>([path = data_->path, natural = data_->size, target] {
-    return Decode(path, natural, target);
+    QString error;
+    return Decode(path, natural, target, &error);
   });
 }
 
@@ -91,7 +106,9 @@ QImage Picture::imageAt(QSize target) const {
     lock.lock();
     data_->image = image;
   }
-  if (data_->image.size() != target) data_->image = Decode(data_->path, data_->size, target);
+  if (data_->image.size() != target) {
+    data_->image = Decode(data_->path, data_->size, target, &data_->decodeError);
+  }
   return data_->image;
 }
 
@@ -101,7 +118,8 @@ QImage Picture::imageToDraw(QSize target) const {
     // The header was readable when the picture was loaded, the pixels are not (the file
     // was damaged or taken away since). A failure cannot leave a paint event half done:
     // it is raised as soon as control is back in the event loop.
-    FailSoon(QStringLiteral("Die Bilddatei \"%1\" kann nicht gelesen werden.").arg(path()));
+    FailSoon(place() + QStringLiteral("Die Bilddatei \"%1\" lässt sich nicht dekodieren (%2).")
+                           .arg(path(), data_->decodeError));
   }
   return image;
 }

@@ -30,6 +30,10 @@ class Picture {
   QSize size() const;   // natural size in pixels
   bool opaque() const;  // no transparent pixels (a JPEG, say)
   QString path() const;
+  // What the picture is to the program, put in front of a message about it, such as "Das
+  // Bild der Folie 3 kann nicht geladen werden."; shared by every copy.
+  QString place() const;
+  void setPlace(const QString& place) const;
 
   // The pixels scaled to `target` (the natural size for an unscaled picture). A picture
   // to be shown at half its size or less is decoded directly at reduced size, so a large

@@ -138,16 +138,14 @@ class Checker {
   void ReadScript() {
     const QString path = platform::ResolveInFolder(folder_, demo::kScript);
     scriptName_ = QFileInfo(path).fileName();
-    if (const QString kind = platform::SpecialFileKind(path); !kind.isEmpty()) {
-      Add(scriptName_, 0, 0, 0, Severity::Error,
-          QStringLiteral("Das Demo-Skript ist %1, keine Textdatei.").arg(kind));
+    if (const QString why = platform::WhyNotReadable(path); !why.isEmpty()) {
+      Add(scriptName_, 0, 0, 0, Severity::Error, QStringLiteral("Das Demo-Skript %1.").arg(why));
       return;
     }
     QString error;
     std::optional<platform::FieldReader> reader = platform::FieldReader::Open(path, &error);
     if (!reader) {
-      Add(scriptName_, 0, 0, 0, Severity::Error,
-          QFileInfo::exists(path) ? error : QStringLiteral("Das Demo-Skript fehlt im Ordner."));
+      Add(scriptName_, 0, 0, 0, Severity::Error, error);
       return;
     }
     if (scriptName_ != demo::kScript) {
@@ -322,12 +320,9 @@ class Checker {
 
   void Examine(const QString& path, const QString& relative, PictureFile* picture) {
     const auto error = [&](const QString& text) { Add(relative, 0, 0, 0, Severity::Error, text); };
-    if (const QString kind = platform::SpecialFileKind(path); !kind.isEmpty()) {
-      error(QStringLiteral("Das ist %1, kein Bild.").arg(kind));
-      return;
-    }
-    if (!QFileInfo(path).isReadable()) {
-      error(QStringLiteral("Das Bild darf nicht gelesen werden (keine Leserechte)."));
+    // The show's own words for a file that cannot be read: it refuses it the same way.
+    if (const QString why = platform::WhyNotReadable(path); !why.isEmpty()) {
+      error(QStringLiteral("Die Datei %1.").arg(why));
       return;
     }
     QString loadError;

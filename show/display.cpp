@@ -24,6 +24,8 @@ platform::Picture LoadSlidePicture(const QString& datenpfad, const QString& name
   QString error;
   platform::Picture picture = platform::Picture::Load(path, &error);
   if (picture.isNull()) throw RuntimeFailure(place + error);
+  // Pixels that turn out not to decode when the slide is drawn fail with the same words.
+  picture.setPlace(place);
   return picture;
 }
 

@@ -85,13 +85,13 @@ const std::vector<BrokenFolder> kFolders = {
        QDir(f.path()).mkpath("daten/p.jpg");
        Script(f, kGood);
      },
-     {{"daten/p.jpg", 0, 0, 0, Severity::Error, "ein Ordner, kein Bild"}}},
+     {{"daten/p.jpg", 0, 0, 0, Severity::Error, "Die Datei ist ein Ordner, keine gewöhnliche"}}},
     {"PictureIsANamedPipe",
      [](const DemoFolder& f) {
        ASSERT_EQ(mkfifo(QFile::encodeName(Path(f, "daten/p.jpg")).constData(), 0600), 0);
        Script(f, kGood);
      },
-     {{"daten/p.jpg", 0, 0, 0, Severity::Error, "eine benannte Pipe, kein Bild"}}},
+     {{"daten/p.jpg", 0, 0, 0, Severity::Error, "Die Datei ist eine benannte Pipe"}}},
     {"PictureIsNoPicture",
      [](const DemoFolder& f) {
        f.WriteBytes("daten/p.jpg", "kein Bild");
@@ -161,7 +161,7 @@ const std::vector<BrokenFolder> kFolders = {
      {{"morvix.dmo", 0, 0, 0, Severity::Warning, "keine Folie"}}},
     {"ScriptMissing",
      [](const DemoFolder&) {},
-     {{"morvix.dmo", 0, 0, 0, Severity::Error, "fehlt im Ordner"}}},
+     {{"morvix.dmo", 0, 0, 0, Severity::Error, "Das Demo-Skript wurde nicht gefunden"}}},
     {"ScriptIsAFolder",
      [](const DemoFolder& f) { QDir(f.path()).mkdir("morvix.dmo"); },
      {{"morvix.dmo", 0, 0, 0, Severity::Error, "ist ein Ordner"}}},

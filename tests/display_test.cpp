@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include "platform/application.h"
 #include "platform/failure.h"
@@ -133,13 +136,14 @@ TEST_F(DisplayTest, EmptyTable) {
 
 struct BadPicture {
   const char* name;
-  const char* file;  // what the data folder holds under the name "p.jpg"; null for nothing
+  void (*make)(const DemoFolder&);  // puts what the data folder holds as "p.jpg"
+  const char* says;                 // what the message says is wrong
 };
 
 class BadPictureTest : public DisplayTest, public ::testing::WithParamInterface<BadPicture> {};
 
 TEST_P(BadPictureTest, FailsNamingTheFileAndSlide) {
-  if (GetParam().file) folder.WriteBytes("daten/p.jpg", GetParam().file);
+  GetParam().make(folder);
   folder.WriteScript("s.dmo", Record("q.jpg", "12", "", "a") + Record("p.jpg", "12", "", "b"));
   folder.WritePicture("q.jpg", 10, 10);
   window->dmo_laden("s.dmo");
@@ -150,14 +154,32 @@ TEST_P(BadPictureTest, FailsNamingTheFileAndSlide) {
   } catch (const platform::RuntimeFailure& failure) {
     EXPECT_TRUE(failure.message().contains(folder.path() + "daten/p.jpg")) << failure.what();
     EXPECT_TRUE(failure.message().contains("Folie 2")) << failure.what();
+    EXPECT_TRUE(failure.message().contains(QString::fromUtf8(GetParam().says))) << failure.what();
   }
   EXPECT_EQ(window->Label1->Caption(), "a") << "the failed slide sets no caption";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureTest,
-                         ::testing::Values(BadPicture{"missing", nullptr},
-                                           BadPicture{"not_a_picture", "kein Bild"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, BadPictureTest,
+    ::testing::Values(
+        BadPicture{"missing", [](const DemoFolder&) {}, "wurde nicht gefunden"},
+        BadPicture{"not_a_picture",
+                   [](const DemoFolder& f) { f.WriteBytes("daten/p.jpg", "kein Bild"); },
+                   "ist kein lesbares Bild"},
+        BadPicture{"a_folder", [](const DemoFolder& f) { QDir(f.path()).mkpath("daten/p.jpg"); },
+                   "ist ein Ordner"},
+        // Opening a named pipe would wait for a writer for ever.
+        BadPicture{
+            "a_named_pipe",
+            [](const DemoFolder& f) { mkfifo(QFile::encodeName(f.path() + "daten/p.jpg"), 0600); },
+            "ist eine benannte Pipe"},
+        BadPicture{"a_link_out_of_the_data_folder",
+                   [](const DemoFolder& f) {
+                     f.WriteBytes("aussen.jpg", "x");
+                     QFile::link(f.path() + "aussen.jpg", f.path() + "daten/p.jpg");
+                   },
+                   "liegt nicht im Datenordner"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayTest, PictureGoneBeforeItIsDrawnFailsAfterThePaint) {
   OneSlide(3000, 4005);
@@ -173,6 +195,32 @@ TEST_F(DisplayTest, PictureGoneBeforeItIsDrawnFailsAfterThePaint) {
   QCoreApplication::processEvents();
   platform::SetFailureHandlerForTesting(nullptr);
   EXPECT_TRUE(reported.contains(folder.path() + "daten/p.jpg")) << reported.toStdString();
+}
+
+// A picture whose header read when the slide was loaded but whose pixels no longer decode
+// when it is drawn (here the file is spoilt in between).
+TEST_F(DisplayTest, PixelsThatDoNotDecodeFailNamingTheSlide) {
+  folder.WritePicture("q.jpg", 10, 10);
+  folder.WritePicture("p.jpg", 64, 64);
+  folder.WriteScript("s.dmo", Record("q.jpg", "12", "", "a") + Record("p.jpg", "12", "", "b"));
+  window->dmo_laden("s.dmo");
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->vis_1(0);
+  window->Picture1->setVisible(true);
+  window->demoshow(1);
+  window->demoshow(2);
+  folder.WriteBytes("daten/p.jpg", "\xFF\xD8\xFF kein Bild mehr");
+  window->Image6->picture().releasePixels();  // decoded again when next drawn
+  QString reported;
+  platform::SetFailureHandlerForTesting(
+      [&](const platform::RuntimeFailure& failure) { reported = failure.message(); });
+  window->Picture1->repaint();
+  for (int i = 0; i < 100 && reported.isEmpty(); ++i) QTest::qWait(10);
+  platform::SetFailureHandlerForTesting(nullptr);
+  EXPECT_TRUE(reported.contains("Das Bild der Folie 2")) << reported.toStdString();
+  EXPECT_TRUE(reported.contains(folder.path() + "daten/p.jpg")) << reported.toStdString();
+  EXPECT_TRUE(reported.contains("lässt sich nicht dekodieren")) << reported.toStdString();
 }
 
 TEST_F(DisplayTest, PictureNamesStayInsideTheDataFolder) {

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
 
 #include "platform/failure.h"
 #include "show/slide_line.h"
@@ -117,12 +121,25 @@ INSTANTIATE_TEST_SUITE_P(EndsInsideRecord, BrokenScriptTest,
                                                   "Datensatz 2 (Zeile 3)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScriptTest, MissingScriptFailsNamingItsFullPath) {
-  try {
-    window->dmo_laden("fehlt.dmo");
-    FAIL() << "the load should have failed";
-  } catch (const platform::RuntimeFailure& failure) {
-    EXPECT_TRUE(failure.message().contains(folder.path() + "fehlt.dmo")) << failure.what();
+// A script that is not there, or not an ordinary file: a named pipe would block the load
+// for ever.
+TEST_F(ScriptTest, ScriptThatCannotBeReadFailsNamingItsFullPathAndWhy) {
+  QDir(folder.path()).mkdir("ordner.dmo");
+  ASSERT_EQ(mkfifo(QFile::encodeName(folder.path() + "rohr.dmo").constData(), 0600), 0);
+  const struct {
+    const char* name;
+    const char* why;
+  } scripts[] = {{"fehlt.dmo", "wurde nicht gefunden"},
+                 {"ordner.dmo", "ist ein Ordner"},
+                 {"rohr.dmo", "ist eine benannte Pipe"}};
+  for (const auto& script : scripts) {
+    try {
+      window->dmo_laden(script.name);
+      ADD_FAILURE() << "the load of " << script.name << " should have failed";
+    } catch (const platform::RuntimeFailure& failure) {
+      EXPECT_TRUE(failure.message().contains(folder.path() + script.name)) << failure.what();
+      EXPECT_TRUE(failure.message().contains(script.why)) << failure.what();
+    }
   }
   EXPECT_EQ(window->List2->ListCount(), 0);
 }

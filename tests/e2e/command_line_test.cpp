@@ -82,7 +82,7 @@ TEST(CheckCommand, ReportsEveryFindingAndEndsWithStatusOne) {
         lines[0].startsWith("morvix.dmo:2: Datensatz 2, Feld 1: Fehler: Das Bild "
                             "\"fehlt.jpg\" fehlt"))
         << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].startsWith("daten/rohr.jpg: Fehler: Das ist eine benannte Pipe"))
+    EXPECT_TRUE(lines[1].startsWith("daten/rohr.jpg: Fehler: Die Datei ist eine benannte Pipe"))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith("morvix.dmo:5: Datensatz 4, Feld 5: Fehler: Die Datei endet"))
         << lines[2].toStdString();
