@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (build-bench/, Release) and runs them: the library benchmarks
-# headless, the start-up benchmark on a virtual X display.
+# headless, the start-up benchmark on a virtual X display, then the soak benchmark, which
+# starts a display of its own for the program it steps through 1,000 slide changes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMORVIX_BUILD_BENCHMARKS=ON \
   -DMORVIX_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j"$(nproc)" --target morvix-bench morvix-startup-probe \
-  morvix-startup-bench >/dev/null
+  morvix-startup-bench morvix-soak-bench >/dev/null
 status=0
 QT_QPA_PLATFORM=offscreen build-bench/bench/morvix-bench "$@" || status=1
 echo
@@ -17,4 +18,6 @@ xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 DISPLAY=$display build-bench/bench/morvix-startup-bench || status=1
+echo
+build-bench/bench/morvix-soak-bench || status=1
 exit $status

@@ -1,0 +1,549 @@
+// A long visit: a copy of the Release executable in a program folder of its own with a 50-slide
+// show, on an Xvfb display of its own, stepped through 1,000 slide changes with the player's keys.
+// Every change is waited for on the screen; the resident memory is read from /proc every 100
+// changes. Prints the samples and the growth from change 100 to change 1,000 against its limit.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSlides = 50;
+constexpr int kChanges = 1000;
+constexpr int kSampleEvery = 100;
+constexpr double kLimitMB = 1.0;
+// One round trip, 1 -> 50 -> 1, is this many changes. Stretching switches on at the first
+// scaled picture and stays on, so a slide looks the same every time only from the second
+// round trip on: the first one records how each slide looks, the later ones are compared.
+constexpr int kRoundTrip = 2 * (kSlides - 1);
+
+// Client coordinates of the main window, from its design.
+const QRect kDemo(400, 348, 113, 19);
+const QRect kEnde(400, 406, 113, 19);
+const QRect kStarten(578, 417, 142, 21);
+const QRect kStop(238, 3, 80, 20);
+const QRect kLangsamer(586, 3, 80, 20);
+const QRect kShowSeen(0, 27, 1016, 604);  // the part of the show area the window shows
+
+// Why the run broke. Thrown to main, which keeps the folder for a look.
+struct Broken {
+  std::string why;
+};
+
+[[noreturn]] void Break(const QString& why) { throw Broken{why.toStdString()}; }
+
+// ---- The display ---------------------------------------------------------------------
+
+// Xvfb on a display number it finds free itself and reports once it accepts clients.
+// It ends with this process, however this process ends.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) Break(QStringLiteral("no pipe for Xvfb"));
+    pid_ = fork();
+    if (pid_ < 0) Break(QStringLiteral("cannot fork for Xvfb"));
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      close(fds[0]);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    QElapsedTimer timer;
+    timer.start();
+    while (number.find('\n') == std::string::npos && timer.elapsed() < 20000) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char buffer[32];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      Break(QStringLiteral("Xvfb reports no display (Debian package xvfb)"));
+    }
+    name_ = QStringLiteral(":") + QString::fromStdString(number).trimmed();
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const QString& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  QString name_;
+};
+
+struct ToolResult {
+  bool ok = false;
+  QByteArray out;
+};
+
+ToolResult Run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) {
+  QProcess process;
+  process.start(program, arguments);
+  ToolResult result;
+  if (!process.waitForStarted(timeoutMs)) return result;
+  process.closeWriteChannel();
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished(2000);
+    return result;
+  }
+  result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  result.out = process.readAllStandardOutput();
+  return result;
+}
+
+int ShellValue(const QByteArray& text, const char* key) {
+  const QRegularExpression line(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(key)),
+                                QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch match = line.match(QString::fromLatin1(text));
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// ---- The program folder --------------------------------------------------------------
+
+// A picture with something to look at: a gradient in the slide's own hue, a grid, a
+// measured curve and the slide's number, so that no two slides look alike.
+QImage DrawSlide(int n, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const int hue = (n * 137) % 360;
+  QLinearGradient gradient(0, 0, size.width(), size.height());
+  gradient.setColorAt(0, QColor::fromHsv(hue, 90, 250));
+  gradient.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 120));
+  painter.fillRect(image.rect(), gradient);
+  painter.setPen(QPen(QColor(255, 255, 255, 90), 1));
+  const int step = 20 + n % 5 * 8;
+  for (int x = 0; x < size.width(); x += step) painter.drawLine(x, 0, x, size.height());
+  for (int y = 0; y < size.height(); y += step) painter.drawLine(0, y, size.width(), y);
+  QPainterPath curve;
+  for (int x = 0; x <= size.width(); x += 4) {
+    const double t = x / double(size.width());
+    const double y = size.height() * (0.55 - 0.35 * std::sin(t * (3 + n % 7) + n) * (1 - t * 0.5));
+    if (x == 0) {
+      curve.moveTo(x, y);
+    } else {
+      curve.lineTo(x, y);
+    }
+  }
+  painter.setPen(QPen(QColor::fromHsv((hue + 180) % 360, 255, 200), 3 + n % 4));
+  painter.drawPath(curve);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(std::max(24, size.height() / 5));
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(image.rect(), Qt::AlignCenter,
+                   QStringLiteral("Folie %1\n%2 × %3").arg(n).arg(size.width()).arg(size.height()));
+  return image;
+}
+
+struct SlideKind {
+  QSize size;
+  const char* format;
+  bool progressive;
+};
+
+// Sizes and formats in turn: most fit the show area (1020 × 600 with the frame), some
+// are larger and are made smaller to fit, one of them far larger.
+const SlideKind kKinds[] = {
+    {{640, 480}, "jpg", false},  {{1020, 600}, "jpg", false}, {{320, 240}, "bmp", false},
+    {{1280, 800}, "jpg", true},  {{800, 600}, "jpg", false},  {{900, 500}, "bmp", false},
+    {{1024, 768}, "jpg", false}, {{480, 600}, "jpg", true},   {{2400, 1600}, "jpg", false},
+    {{1000, 560}, "bmp", false}, {{760, 420}, "jpg", false},  {{1600, 1200}, "jpg", true},
+    {{400, 300}, "jpg", false},
+};
+
+// The captions' sizes and weights, as a demo's author varies them.
+const struct {
+  const char* size;
+  const char* bold;
+} kCaptionStyles[] = {{"12", "wahr"},     {"10", "falsch"}, {"14", "wahr"},
+                      {"9.75", "falsch"}, {"16", "Wahr"},   {"8", "falsch"}};
+
+void WriteFolder(const QString& folder) {
+  if (!QDir().mkpath(folder + QStringLiteral("/daten"))) {
+    Break(QStringLiteral("cannot make ") + folder + QStringLiteral("/daten"));
+  }
+  const QString target = folder + QStringLiteral("/morvix-demo");
+  if (!QFile::copy(QStringLiteral(MORVIX_DEMO_EXECUTABLE), target) ||
+      !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    Break(QStringLiteral("cannot copy " MORVIX_DEMO_EXECUTABLE " to ") + target);
+  }
+  QString script;
+  for (int n = 1; n <= kSlides; ++n) {
+    const SlideKind& kind = kKinds[(n - 1) % std::size(kKinds)];
+    const QString name = QStringLiteral("folie%1.%2").arg(n, 2, 10, QChar(u'0')).arg(kind.format);
+    QImageWriter writer(folder + QStringLiteral("/daten/") + name);
+    writer.setQuality(88);
+    writer.setProgressiveScanWrite(kind.progressive);
+    if (!writer.write(DrawSlide(n, kind.size))) {
+      Break(QStringLiteral("cannot write ") + name + QStringLiteral(": ") + writer.errorString());
+    }
+    const auto& style = kCaptionStyles[(n - 1) % std::size(kCaptionStyles)];
+    QString caption = QStringLiteral("Folie %1: Messreihe laden, prüfen und auswerten").arg(n);
+    if (n % 3 == 0) caption += QStringLiteral(", mit Kurvenanpassung und Export der Ergebnisse");
+    script += QStringLiteral("%1,0,0,%2,%3,&H00000000&,&H0080C0FF&,1,10,\"%4\"\r\n")
+                  .arg(name, QLatin1String(style.size), QLatin1String(style.bold), caption);
+  }
+  QFile file(folder + QStringLiteral("/morvix.dmo"));
+  if (!file.open(QIODevice::WriteOnly) || file.write(script.toLatin1()) < 0) {
+    Break(QStringLiteral("cannot write morvix.dmo"));
+  }
+}
+
+// ---- The visitor ---------------------------------------------------------------------
+
+class Visitor {
+ public:
+  explicit Visitor(const QString& folder) : folder_(folder) {}
+
+  ~Visitor() {
+    if (program_.state() == QProcess::NotRunning) return;
+    program_.kill();
+    program_.waitForFinished(5000);
+  }
+
+  void Start() {
+    program_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    program_.setStandardOutputFile(QProcess::nullDevice());
+    program_.setStandardErrorFile(folder_ + QStringLiteral("/stderr.txt"));
+    program_.setWorkingDirectory(QDir::tempPath());  // it finds its folder by itself
+    program_.start(folder_ + QStringLiteral("/morvix-demo"), {});
+    if (!program_.waitForStarted(10000)) {
+      Break(QStringLiteral("the program does not start: ") + program_.errorString());
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (window_.isEmpty()) {
+      // xdotool's title patterns are regular expressions.
+      const ToolResult found = Run(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), QStringLiteral("^   Morvix - Demo")});
+      window_ = QString::fromLatin1(found.out.split('\n').value(0)).trimmed();
+      if (window_.isEmpty()) {
+        CheckRunning();
+        if (timer.elapsed() > 15000) Break(QStringLiteral("no main window"));
+        QThread::msleep(100);
+      }
+    }
+    // Without a window manager the window's own geometry is its client area on the screen.
+    const ToolResult place = Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                             QStringLiteral("--shell"), window_});
+    origin_ = QPoint(ShellValue(place.out, "X"), ShellValue(place.out, "Y"));
+    if (!place.ok || origin_.x() < 0 || origin_.y() < 0) {
+      Break(QStringLiteral("the main window's place is unknown"));
+    }
+  }
+
+  void CheckRunning() {
+    // No event loop runs here: the state is only brought up to date by waiting.
+    program_.waitForFinished(0);
+    if (program_.state() == QProcess::NotRunning) {
+      Break(program_.exitStatus() == QProcess::CrashExit
+                ? QStringLiteral("the program has crashed or was killed")
+                : QStringLiteral("the program has ended (status %1)").arg(program_.exitCode()));
+    }
+  }
+
+  qint64 pid() const { return program_.processId(); }
+
+  // A client area part of the main window as the screen shows it now.
+  QImage Grab(QRect part) const {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QPixmap shot = screen->grabWindow(0, origin_.x() + part.x(), origin_.y() + part.y(),
+                                            part.width(), part.height());
+    if (shot.isNull()) Break(QStringLiteral("the screen cannot be read"));
+    return shot.toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  size_t ShowArea() const {
+    const QImage image = Grab(kShowSeen);
+    return qHashBits(image.constBits(), static_cast<size_t>(image.sizeInBytes()));
+  }
+
+  // A button is shown when its bevel is: light top and left, dark bottom and right.
+  bool ButtonShown(QRect b) const {
+    const QImage image = Grab(b);
+    const auto is = [&](int x, int y, QRgb colour) {
+      return (image.pixel(x, y) & 0xffffff) == colour;
+    };
+    const int w = b.width();
+    const int h = b.height();
+    return is(1, 0, 0xffffff) && is(0, h / 2, 0xffffff) && is(w / 2, h - 1, 0x404040) &&
+           is(w - 1, h / 2, 0x404040);
+  }
+
+  template <typename Check>
+  void WaitFor(const QString& what, Check check, int timeoutMs = 15000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!check()) {
+      CheckRunning();
+      if (timer.elapsed() > timeoutMs) Break(QStringLiteral("not seen: ") + what);
+      QThread::msleep(20);
+    }
+  }
+
+  void Press(QRect place) const {
+    const QPoint at = origin_ + place.center();
+    if (!Run(QStringLiteral("xdotool"),
+             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+              QStringLiteral("click"), QStringLiteral("1")})
+             .ok) {
+      Break(QStringLiteral("xdotool cannot click"));
+    }
+  }
+
+  // Without a window manager nobody moves the keyboard focus but us.
+  void Focus() const {
+    if (!Run(QStringLiteral("xdotool"),
+             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_}, 5000)
+             .ok) {
+      Break(QStringLiteral("the main window does not take the keyboard focus"));
+    }
+  }
+
+  void Key(const QString& key) const {
+    if (!Run(QStringLiteral("xdotool"), {QStringLiteral("key"), key}).ok) {
+      Break(QStringLiteral("xdotool cannot press ") + key);
+    }
+  }
+
+  // Waits for the program to end by itself; its exit status.
+  int WaitForExit() {
+    if (!program_.waitForFinished(10000)) Break(QStringLiteral("the program does not end"));
+    if (program_.exitStatus() != QProcess::NormalExit) Break(QStringLiteral("the program crashed"));
+    return program_.exitCode();
+  }
+
+ private:
+  QString folder_;
+  QProcess program_;
+  QString window_;
+  QPoint origin_;
+};
+
+// The resident memory of a process in kB, as /proc reports it.
+long ResidentKB(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) Break(QStringLiteral("no /proc status of the program"));
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  }
+  Break(QStringLiteral("no VmRSS in /proc status of the program"));
+}
+
+// The show area once it has stopped changing: two reads in a row alike.
+size_t SettledShowArea(Visitor& visitor) {
+  size_t last = visitor.ShowArea();
+  QElapsedTimer timer;
+  timer.start();
+  for (;;) {
+    QThread::msleep(25);
+    const size_t now = visitor.ShowArea();
+    if (now == last) return now;
+    visitor.CheckRunning();
+    if (timer.elapsed() > 15000) Break(QStringLiteral("the show area does not settle"));
+    last = now;
+  }
+}
+
+struct Sample {
+  int change;
+  int slide;
+  long kb;
+};
+
+// Walks the show and returns the memory samples.
+std::vector<Sample> Soak(Visitor& visitor, double* seconds, qint64* slowestMs) {
+  visitor.Start();
+  visitor.WaitFor(QStringLiteral("the menu"), [&] { return visitor.ButtonShown(kDemo); });
+  visitor.Press(kDemo);
+  visitor.WaitFor(QStringLiteral("\"starten\""), [&] { return visitor.ButtonShown(kStarten); });
+  visitor.Press(kStarten);
+  visitor.WaitFor(QStringLiteral("the show"), [&] { return visitor.ButtonShown(kStop); });
+
+  // The slowest pace keeps the show's own timer out of the walk: it moves the show on
+  // only when a change takes longer than 20 s. Five presses take the
+  // interval from 10 s to 20 s, the sixth finds the limit and hides the button.
+  visitor.Focus();
+  for (int i = 0; i < 6; ++i) visitor.Key(QStringLiteral("minus"));
+  visitor.WaitFor(QStringLiteral("\"langsamer\" hidden at 20 s"),
+                  [&] { return !visitor.ButtonShown(kLangsamer); });
+
+  std::map<int, size_t> looks;  // slide -> its show area
+  int slide = 1;
+  int direction = 1;
+  size_t before = SettledShowArea(visitor);
+  looks[slide] = before;
+  std::vector<Sample> samples;
+  QElapsedTimer run;
+  run.start();
+  *slowestMs = 0;
+  for (int change = 1; change <= kChanges; ++change) {
+    // Forward to the last slide and back to the first: Right at the last slide would
+    // change nothing and a second one would end the show; Left at the first changes
+    // nothing.
+    if (slide == kSlides) direction = -1;
+    if (slide == 1) direction = 1;
+    const int next = slide + direction;
+    const bool compare = change > kRoundTrip;
+    QElapsedTimer timer;
+    timer.start();
+    visitor.Key(direction > 0 ? QStringLiteral("Right") : QStringLiteral("Left"));
+    size_t now = 0;
+    for (;;) {
+      now = visitor.ShowArea();
+      if (now != before) {
+        if (!compare) {
+          now = SettledShowArea(visitor);
+          if (now != before) break;
+        } else if (now == looks[next]) {
+          break;
+        }
+      }
+      visitor.CheckRunning();
+      if (timer.elapsed() > 15000) {
+        QString shown = QStringLiteral("none of the slides");
+        for (const auto& [n, look] : looks) {
+          if (look == now) shown = QStringLiteral("slide %1").arg(n);
+        }
+        Break(QStringLiteral("change %1 to slide %2 (%3) not seen in 15 s; the screen shows %4")
+                  .arg(change)
+                  .arg(next)
+                  .arg(direction > 0 ? QStringLiteral("Right") : QStringLiteral("Left"))
+                  .arg(shown));
+      }
+      QThread::msleep(10);
+    }
+    *slowestMs = std::max(*slowestMs, timer.elapsed());
+    if (!compare) looks[next] = now;
+    before = now;
+    slide = next;
+    if (change == kRoundTrip) {
+      // From here on each change is told by the slide it must show.
+      std::vector<size_t> seen;
+      for (const auto& [n, look] : looks) seen.push_back(look);
+      std::sort(seen.begin(), seen.end());
+      if (looks.size() != kSlides || std::adjacent_find(seen.begin(), seen.end()) != seen.end()) {
+        Break(QStringLiteral("two slides look alike; changes could not be told apart"));
+      }
+    }
+    if (change % kSampleEvery == 0) samples.push_back({change, slide, ResidentKB(visitor.pid())});
+  }
+  *seconds = run.elapsed() / 1000.0;
+  visitor.CheckRunning();
+
+  // The visitor leaves: "abbrechen", then "Ende".
+  visitor.Key(QStringLiteral("Escape"));
+  visitor.WaitFor(QStringLiteral("the menu again"), [&] { return visitor.ButtonShown(kDemo); });
+  visitor.Press(kEnde);
+  const int status = visitor.WaitForExit();
+  if (status != 0) Break(QStringLiteral("the program ends with status %1").arg(status));
+  return samples;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvix-soak-XXXXXX"));
+  if (!folder.isValid()) {
+    std::fprintf(stderr, "soak: no temporary folder\n");
+    return 1;
+  }
+  try {
+    VirtualDisplay display;
+    for (const char* name : {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
+                             "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"}) {
+      qunsetenv(name);
+    }
+    qputenv("DISPLAY", display.name().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+      const QString runtime = folder.filePath(QStringLiteral("runtime"));
+      QDir().mkpath(runtime);
+      QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
+    QGuiApplication app(argc, argv);  // reads the display the program is shown on
+
+    const QString programFolder = folder.filePath(QStringLiteral("programm"));
+    WriteFolder(programFolder);
+    double seconds = 0;
+    qint64 slowest = 0;
+    std::vector<Sample> samples;
+    {
+      Visitor visitor(programFolder);
+      try {
+        samples = Soak(visitor, &seconds, &slowest);
+      } catch (const Broken&) {
+        visitor.Grab(QRect(QPoint(0, 0), QSize(1016, 729)))
+            .save(folder.filePath(QStringLiteral("last-screen.png")));
+        throw;
+      }
+    }
+    std::printf(
+        "soak: %d slide changes of a %d-slide show in %.0f s, each seen on the screen "
+        "(slowest %lld ms)\n",
+        kChanges, kSlides, seconds, static_cast<long long>(slowest));
+    for (const Sample& s : samples) {
+      std::printf("soak: RSS after change %4d (slide %2d)  %8ld kB\n", s.change, s.slide, s.kb);
+    }
+    const double growth = (samples.back().kb - samples.front().kb) * 1024 / 1e6;
+    const bool ok = growth <= kLimitMB;
+    std::printf("%-62s %8.3f  (limit %.2f)  %s\n", "soak: RSS growth change 100 -> 1000, MB",
+                growth, kLimitMB, ok ? "ok" : "OVER");
+    return ok ? 0 : 1;
+  } catch (const Broken& broken) {
+    folder.setAutoRemove(false);
+    std::fprintf(stderr, "soak: the run broke: %s\nsoak: folder kept: %s\n", broken.why.c_str(),
+                 qPrintable(folder.path()));
+    return 1;
+  }
+}
