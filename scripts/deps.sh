@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   fonts-liberation fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi
+  clang libclang-rt-14-dev
 )
 
 missing=()
