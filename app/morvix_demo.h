@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "show/slide_pictures.h"
 
 // The main window: the demo menu, the slide show and its player. It owns the state that
 // the whole program shares: the slide table (the items of List2), the slide position nr,
@@ -79,7 +80,11 @@ class morvix_demo : public platform::Form {
   void CloseBoxPressed() override;
 
  private:
+  void DecodeAhead(int n);
+  QSize DrawnSize(const platform::Picture& picture) const;
   void Design();
   void PlayerKeys();
   void Centre();
+
+  SlidePictures slidePictures_;  // the slide pictures held decoded
 };

@@ -21,6 +21,7 @@
 
 #include "app/morvix_demo.h"
 #include "platform/application.h"
+#include "platform/background.h"
 #include "platform/files.h"
 #include "show/checker.h"
 
@@ -39,6 +40,10 @@ struct BenchFolder {
     WriteText("vga.dmo", "vga.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Bild\"\r\n");
     WriteText("foto.dmo", "foto.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Foto\"\r\n");
     WriteCheckedFolder();
+    QFile::copy(path("daten/vga.jpg"), path("daten/vga2.jpg"));
+    WriteText("ahead.dmo",
+              "vga.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Eins\"\r\n"
+              "vga2.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Zwei\"\r\n");
   }
 
   // A demo folder of its own for the checker: 100 slides, each a 1024 x 768 JPEG file of
@@ -159,11 +164,15 @@ void ReadAndDecode(benchmark::State& state) {
 }
 BENCHMARK(ReadAndDecode)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
-// demoshow of the only slide, then a synchronous repaint of the show area.
+// demoshow of the only slide, then a synchronous repaint of the show area: the slide is
+// decoded on the spot, as it is when it was not decoded ahead.
 void ShowSlide(benchmark::State& state, const char* script) {
   auto window = ShowWindow();
   window->dmo_laden(script);
   for (auto _ : state) {
+    state.PauseTiming();
+    window->Image6->picture().releasePixels();  // the show holds what it has drawn
+    state.ResumeTiming();
     window->demoshow(1);
     window->Picture1->repaint();
   }
@@ -171,6 +180,24 @@ void ShowSlide(benchmark::State& state, const char* script) {
 }
 BENCHMARK_CAPTURE(ShowSlide, vga, "vga.dmo")->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK_CAPTURE(ShowSlide, foto, "foto.dmo")->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// demoshow of a 1024 x 768 slide whose decode ahead has finished, and the repaint: the
+// step from slide 1 to slide 2 as the show takes it.
+void ShowSlideDecodedAhead(benchmark::State& state) {
+  auto window = ShowWindow();
+  window->dmo_laden("ahead.dmo");
+  for (auto _ : state) {
+    state.PauseTiming();
+    window->Image6->picture().releasePixels();  // slide 2 is decoded afresh each time
+    window->demoshow(1);                        // which starts decoding slide 2
+    window->Picture1->repaint();
+    platform::WaitForBackground();
+    state.ResumeTiming();
+    window->demoshow(2);
+    window->Picture1->repaint();
+  }
+}
+BENCHMARK(ShowSlideDecodedAhead)->Unit(benchmark::kMillisecond)->Repetitions(11);
 
 // Baseline: a plain full decode of the same file.
 void Decode(benchmark::State& state, const char* picture) {
@@ -263,6 +290,8 @@ int main(int argc, char** argv) {
               1.5);
   ok &= Check("show a 6000x4000 slide and repaint / decode it",
               ratio("ShowSlide/foto", "Decode/foto"), 0.6);
+  ok &= Check("show a slide decoded ahead / decode it",
+              ratio("ShowSlideDecodedAhead", "Decode/vga"), 0.3);
   ok &= Check("check a folder of 100 1024x768 slides / decode its pictures",
               ratio("CheckFolder", "DecodeFolder"), 1.5);
   const auto held = reporter.heldMB.find("ShowSlide/foto");

@@ -285,11 +285,16 @@ PictureBox::PictureBox(QWidget* container) : QFrame(container), Control(this) {
 void PictureBox::setPicture(const Picture& picture) {
   picture_ = picture;
   if (autoSize_ && !picture.isNull()) {
-    const int border = 2 * frameWidth();
-    setHeight(ToTwips(picture.size().height() + border));
-    setWidth(ToTwips(picture.size().width() + border));
+    const QSize measured = MeasuredSize(picture);
+    setHeight(ToTwips(measured.height()));
+    setWidth(ToTwips(measured.width()));
   }
   update();
+}
+
+QSize PictureBox::MeasuredSize(const Picture& picture) const {
+  const int border = 2 * frameWidth();
+  return picture.size() + QSize(border, border);
 }
 
 void PictureBox::setBackColor(const QColor& color) {
@@ -347,7 +352,13 @@ double Image::AdjustSize(double twips) const { return SnapToPixels(twips); }
 
 QSize Image::ShownSize() const { return stretch_ ? size() : picture_.size(); }
 
-void Image::PrefetchPicture() const { picture_.Prefetch(DevicePixels(this, ShownSize())); }
+QSize Image::DeviceSizeFor(const Picture& picture, bool stretch, QSize box) const {
+  return DevicePixels(this, stretch ? box : picture.size());
+}
+
+void Image::PrefetchPicture() const {
+  picture_.Prefetch(DeviceSizeFor(picture_, stretch_, size()));
+}
 
 void Image::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;

@@ -178,6 +178,9 @@ class PictureBox : public QFrame, public Control {
   void setBackColor(const QColor& color);
   void setBorder(bool border);
   void setAutoSize(bool autoSize) { autoSize_ = autoSize; }
+  // The size in pixels the box takes when it sizes itself to `picture`: the picture and
+  // its border.
+  QSize MeasuredSize(const Picture& picture) const;
   void PrefetchPicture() const override;
 
  protected:
@@ -198,6 +201,9 @@ class Image : public QWidget, public Control {
   void setPicture(const Picture& picture);
   bool Stretch() const { return stretch_; }
   void setStretch(bool stretch);
+  // The device pixels the image draws `picture` at: stretched to a box of `box` pixels, or
+  // at the picture's natural size.
+  QSize DeviceSizeFor(const Picture& picture, bool stretch, QSize box) const;
   void PrefetchPicture() const override;
 
  protected:

@@ -113,9 +113,12 @@ bool Form::event(QEvent* event) {
 
 void Form::PrefetchPictures() const {
   picture_.Prefetch(DevicePixels(this, picture_.size()));
-  for (const QWidget* child : findChildren<QWidget*>()) {
-    const auto* control = dynamic_cast<const Control*>(child);
-    if (control && child->isVisibleTo(this)) control->PrefetchPicture();
+  // What the first paint draws first, then what other screens of the window show.
+  for (const bool seenFirst : {true, false}) {
+    for (const QWidget* child : findChildren<QWidget*>()) {
+      const auto* control = dynamic_cast<const Control*>(child);
+      if (control && child->isVisibleTo(this) == seenFirst) control->PrefetchPicture();
+    }
   }
 }
 

@@ -56,8 +56,8 @@ class Form : public QWidget {
   // manager the window has no frame, and it is never called.
   void WhenFramed(std::function<void()> placeAgain);
 
-  // Starts decoding, on other threads, the pictures that the window's first paint will
-  // draw: its own and those of the controls that will be seen when it is shown.
+  // Starts decoding, in the background, the pictures of the window and its controls: those
+  // its first paint draws first, then those of its other screens.
   void PrefetchPictures() const;
 
  protected:

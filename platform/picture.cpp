@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <future>
+#include <map>
 #include <mutex>
 
 #include "platform/background.h"
@@ -44,11 +45,19 @@ struct Picture::Data {
   QSize size;
   bool opaque = false;
   std::mutex mutex;
-  QImage image;                        // the last size asked for
-  std::shared_future<QImage> pending;  // a decode started ahead of the first paint
-  QString place;                       // what the picture is, for a failure message
-  QString decodeError;                 // why the last decode gave no pixels
+  // Every size the picture is drawn at: a button texture is the face of buttons of three
+  // sizes and the background of a bar, and none of them should push another out.
+  std::map<std::pair<int, int>, QImage> images;
+  std::map<std::pair<int, int>, std::shared_future<QImage>> pending;  // decodes ahead
+  QString place;        // what the picture is, for a failure message
+  QString decodeError;  // why the last decode gave no pixels
 };
+
+namespace {
+
+std::pair<int, int> Key(QSize size) { return {size.width(), size.height()}; }
+
+}  // namespace
 
 Picture Picture::Load(const QString& path, QString* error) {
   // A named pipe or a device would block the reader: refused before it is opened.
@@ -88,8 +97,9 @@ void Picture::setPlace(const QString& place) const {
 void Picture::Prefetch(QSize target) const {
   if (!data_ || target.isEmpty()) return;
   std::lock_guard lock(data_->mutex);
-  if (data_->image.size() == target || data_->pending.valid()) return;
-  data_->pending = Ahead<QImage>([path = data_->path, natural = data_->size, target] {
+  const auto key = Key(target);
+  if (data_->images.count(key) || data_->pending.count(key)) return;
+  data_->pending[key] = Ahead<QImage>([path = data_->path, natural = data_->size, target] {
     QString error;
     return Decode(path, natural, target, &error);
   });
@@ -98,18 +108,21 @@ void Picture::Prefetch(QSize target) const {
 QImage Picture::imageAt(QSize target) const {
   if (!data_ || target.isEmpty()) return {};
   std::unique_lock lock(data_->mutex);
-  if (data_->pending.valid()) {
-    std::shared_future<QImage> pending = std::move(data_->pending);
-    data_->pending = {};
+  const auto key = Key(target);
+  if (const auto done = data_->images.find(key); done != data_->images.end()) return done->second;
+  if (const auto ahead = data_->pending.find(key); ahead != data_->pending.end()) {
+    // Decoding this size has begun: finishing it is never slower than starting again.
+    const std::shared_future<QImage> pending = ahead->second;
+    data_->pending.erase(ahead);
     lock.unlock();
     QImage image = pending.get();
     lock.lock();
-    data_->image = image;
+    if (!image.isNull()) return data_->images[key] = image;
   }
-  if (data_->image.size() != target) {
-    data_->image = Decode(data_->path, data_->size, target, &data_->decodeError);
-  }
-  return data_->image;
+  // A decode that failed ahead is tried again here, so that its failure is told now.
+  QImage image = Decode(data_->path, data_->size, target, &data_->decodeError);
+  if (!image.isNull()) data_->images[key] = image;
+  return image;
 }
 
 QImage Picture::imageToDraw(QSize target) const {
@@ -139,13 +152,20 @@ void Picture::Draw(QPainter& painter, QPoint at, QSize logical) const {
 qsizetype Picture::heldBytes() const {
   if (!data_) return 0;
   std::lock_guard lock(data_->mutex);
-  return data_->image.sizeInBytes();
+  qsizetype bytes = 0;
+  for (const auto& [size, image] : data_->images) bytes += image.sizeInBytes();
+  for (const auto& [size, ahead] : data_->pending) {
+    if (ahead.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      bytes += ahead.get().sizeInBytes();
+    }
+  }
+  return bytes;
 }
 
 void Picture::releasePixels() const {
   if (!data_) return;
   std::lock_guard lock(data_->mutex);
-  data_->image = QImage();
+  data_->images.clear();
 }
 
 }  // namespace platform

@@ -16,8 +16,9 @@ namespace platform {
 QSize DevicePixels(const QPaintDevice* device, QSize logical);
 
 // A picture as the controls hold it: its natural size, read from the file's header,
-// and its pixels, decoded when they are first drawn and only at the size they are drawn
-// at. Copies share one decode, so a picture loaded into several controls is decoded once.
+// and its pixels, decoded when they are first drawn and only at the sizes they are drawn
+// at, each kept once decoded. Copies share the decodes, so a picture loaded into several
+// controls is decoded once per size.
 class Picture {
  public:
   Picture() = default;
@@ -54,7 +55,7 @@ class Picture {
   // when first drawn.
   void Prefetch(QSize target) const;
 
-  // Bytes held by the decoded pixels.
+  // Bytes held by the decoded pixels, of every size, decoded ahead or when drawn.
   qsizetype heldBytes() const;
 
   // Drops the decoded pixels (they are decoded again when next drawn).

@@ -4,6 +4,7 @@
 #include "platform/accessibility.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/twips.h"
 #include "show/demo_folder.h"
 #include "show/fitting.h"
 #include "show/slide_line.h"
@@ -12,18 +13,28 @@ using platform::RuntimeFailure;
 
 namespace {
 
-// The picture of slide n, named by the script relative to the data folder.
-platform::Picture LoadSlidePicture(const QString& datenpfad, const QString& name, int n) {
+// The picture of slide n, named by the script relative to the data folder: one held from
+// before, or read afresh. Without one, a null picture and the message that says why.
+platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad,
+                                   const QString& name, int n, QString* failure) {
   const QString path = demo::PicturePath(datenpfad, name);
   const QString place = QStringLiteral("Das Bild der Folie %1 kann nicht geladen werden.\n").arg(n);
   if (!platform::IsInsideFolder(datenpfad, path)) {
-    throw RuntimeFailure(
+    *failure =
         place +
-        QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".").arg(path, datenpfad));
+        QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".").arg(path, datenpfad);
+    return {};
   }
-  QString error;
-  platform::Picture picture = platform::Picture::Load(path, &error);
-  if (picture.isNull()) throw RuntimeFailure(place + error);
+  platform::Picture picture = held.Find(path);
+  if (picture.isNull()) {
+    QString error;
+    picture = platform::Picture::Load(path, &error);
+    if (picture.isNull()) {
+      *failure = place + error;
+      return {};
+    }
+    held.Keep(path, picture);
+  }
   // Pixels that turn out not to decode when the slide is drawn fail with the same words.
   picture.setPlace(place);
   return picture;
@@ -52,7 +63,10 @@ void morvix_demo::demoshow(int n) {
 
   const slide::Slide slide = slide::ParseLine(List2->List(k));
   // One picture serves the measuring box and the slide image: it is decoded only once.
-  const platform::Picture picture = LoadSlidePicture(datenpfad, slide.picture, n);
+  QString failure;
+  const platform::Picture picture =
+      FindSlidePicture(slidePictures_, datenpfad, slide.picture, n, &failure);
+  if (picture.isNull()) throw RuntimeFailure(failure);
   Picture6->setPicture(picture);
   Image6->setPicture(picture);
   zentrieren();
@@ -66,6 +80,33 @@ void morvix_demo::demoshow(int n) {
   // that replaces one on the screen.
   Image6->setAccessibleName(Label1->text().replace(u'\n', u' '));
   platform::accessibility::AnnounceNewText(Label1);
+
+  DecodeAhead(n + 1);
+}
+
+// Starts decoding the picture of slide n, in the background, at the size it will be drawn
+// at, so that showing it is a matter of drawing. A picture that cannot be read is left to
+// fail when its slide is shown.
+void morvix_demo::DecodeAhead(int n) {
+  const int k = n - 1;
+  if (k < 0 || k >= List2->ListCount()) return;
+  const slide::Slide slide = slide::ParseLine(List2->List(k));
+  QString failure;
+  const platform::Picture picture =
+      FindSlidePicture(slidePictures_, datenpfad, slide.picture, n, &failure);
+  if (!picture.isNull()) picture.Prefetch(DrawnSize(picture));
+}
+
+// The device pixels the slide image will draw `picture` at, once zentrieren has fitted it
+// in the measuring box: made smaller where it must be, stretched to its box where
+// stretching is on (it only ever goes on), else at its own size.
+QSize morvix_demo::DrawnSize(const platform::Picture& picture) const {
+  const QSize measured = Picture6->MeasuredSize(picture);
+  const fitting::Placement place =
+      fitting::Place(static_cast<float>(platform::ToTwips(measured.height())),
+                     static_cast<float>(platform::ToTwips(measured.width())), hoehe, breite, rand);
+  const QSize box(platform::ToPixels(place.width), platform::ToPixels(place.height));
+  return Image6->DeviceSizeFor(picture, Image6->Stretch() || place.scaled, box);
 }
 
 // Fits the picture that the measuring box holds into the show area, keeping its

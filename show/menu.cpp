@@ -71,6 +71,8 @@ void morvix_demo::Command2_Click(std::int16_t Index) {
     Picture1->setVisible(true);
     Image6->setStretch(false);
     zentrieren();
+    // Stretching may have changed, and with it the size the next slide is drawn at.
+    DecodeAhead(nr + 1);
   } else {
     vis_1(1);
   }

@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/application.h"
+#include "platform/background.h"
 #include "platform/failure.h"
 #include "platform/twips.h"
+#include "show/slide_pictures.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -236,6 +239,113 @@ TEST_F(DisplayTest, LargePhotoIsDecodedAtItsShownSize) {
   EXPECT_EQ(shown.size(), window->Image6->size());
   EXPECT_EQ(window->Image6->picture().size(), QSize(6000, 4000));
   EXPECT_LT(window->Image6->picture().heldBytes(), 4 * 1024 * 1024);
+}
+
+}  // namespace
+
+// ---- The next slide decoded ahead ----
+
+namespace {
+
+// A show of pictures of the given sizes, started as "starten" starts it. Unless `drawn`, the
+// window is not shown: nothing is drawn, so what is decoded was decoded ahead.
+class AheadTest : public DisplayTest {
+ protected:
+  void Start(const std::vector<QSize>& sizes, bool drawn = false) {
+    QString script;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const QString name = QStringLiteral("f%1.jpg").arg(i + 1);
+      folder.WritePicture(name, sizes[i].width(), sizes[i].height(),
+                          QColor::fromHsv(static_cast<int>(i) * 50, 200, 200));
+      script += Record(name, "12", "", name);
+    }
+    folder.WriteScript("morvix.dmo", script);
+    if (drawn) {
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    window->Command1_Click(0);
+    window->Command2_Click(1);
+  }
+  // The slide image's picture decoded at what its paint will ask for.
+  bool DecodedForItsPaint() const {
+    platform::WaitForBackground();
+    const platform::Picture& picture = window->Image6->picture();
+    const QSize drawn =
+        window->Image6->DeviceSizeFor(picture, window->Image6->Stretch(), window->Image6->size());
+    return picture.heldBytes() == qsizetype(drawn.width()) * drawn.height() * 4;
+  }
+  QImage Shown() const {
+    return window->Image6->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+TEST_F(AheadTest, EachNextSlideIsDecodedAtTheSizeItIsDrawn) {
+  // One that fits, one made smaller (stretching goes on), one that fits but is now stretched,
+  // and a last one.
+  Start({{300, 200}, {1300, 700}, {200, 300}, {500, 400}});
+  for (int n = 2; n <= 4; ++n) {
+    platform::WaitForBackground();
+    window->Command5_Click(3);  // ">>  vor"
+    ASSERT_EQ(window->nr, n);
+    EXPECT_TRUE(DecodedForItsPaint()) << "slide " << n << " was not ready before its paint";
+  }
+}
+
+TEST_F(AheadTest, ThePreviousSlideIsStillHeld) {
+  Start({{300, 200}, {400, 300}, {500, 400}});
+  window->Command5_Click(3);
+  platform::WaitForBackground();
+  window->Command5_Click(3);
+  window->Command5_Click(2);  // "<<  zurück" to slide 2, decoded ahead of its first showing
+  ASSERT_EQ(window->nr, 2);
+  EXPECT_TRUE(DecodedForItsPaint());
+}
+
+TEST_F(AheadTest, AheadAndOnTheSpotDrawTheSamePixels) {
+  Start({{300, 200}, {1300, 700}, {200, 300}}, true);
+  for (int n = 2; n <= 3; ++n) {
+    platform::WaitForBackground();
+    window->Command5_Click(3);
+    const QImage ahead = Shown();
+    window->Image6->picture().releasePixels();  // decoded again, on the spot
+    EXPECT_EQ(Shown(), ahead) << "slide " << n;
+  }
+}
+
+TEST_F(AheadTest, APictureThatFailsAheadFailsWhenItsSlideIsShown) {
+  folder.WritePicture("gut.jpg", 100, 100);
+  folder.WriteScript("morvix.dmo",
+                     Record("gut.jpg", "12", "", "a") + Record("fehlt.jpg", "12", "", "b"));
+  window->Command1_Click(0);
+  EXPECT_NO_THROW(window->Command2_Click(1)) << "not when slide 1 is shown";
+  try {
+    window->Command5_Click(3);
+    FAIL() << "slide 2 has no picture";
+  } catch (const platform::RuntimeFailure& failure) {
+    EXPECT_TRUE(failure.message().contains("Das Bild der Folie 2")) << failure.what();
+    EXPECT_TRUE(failure.message().contains("wurde nicht gefunden")) << failure.what();
+  }
+}
+
+TEST(SlidePictures, HoldsThreeAndReadsAChangedFileAfresh) {
+  QTemporaryDir dir;
+  SlidePictures held;
+  const auto path = [&](int i) { return dir.filePath(QStringLiteral("%1.jpg").arg(i)); };
+  std::vector<platform::Picture> pictures;
+  for (int i = 1; i <= 4; ++i) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(path(i)));
+    QString error;
+    pictures.push_back(platform::Picture::Load(path(i), &error));
+    held.Keep(path(i), pictures.back());
+  }
+  EXPECT_TRUE(held.Find(path(1)).isNull()) << "the one used longest ago went";
+  EXPECT_EQ(held.Find(path(2)).path(), path(2));
+  EXPECT_EQ(held.Find(path(4)).path(), path(4));
+  QFile::resize(path(3), 10);
+  EXPECT_TRUE(held.Find(path(3)).isNull()) << "changed on disk";
 }
 
 }  // namespace
