@@ -34,7 +34,7 @@ struct BenchFolder {
   BenchFolder() {
     QDir(dir.path()).mkdir("daten");
     platform::SetProgramFolder(dir.path());
-    for (int records : {1000, 10000, 30000}) WriteScript(records);
+    for (int records : {1000, 10000, 30000, 100000}) WriteScript(records);
     WritePicture("vga.jpg", 1024, 768);
     WritePicture("foto.jpg", 6000, 4000);
     WriteText("vga.dmo", "vga.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Bild\"\r\n");
@@ -149,6 +149,7 @@ BENCHMARK(LoadScript)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(30000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9);
 
@@ -284,6 +285,8 @@ int main(int argc, char** argv) {
   bool ok = true;
   ok &= Check("load 30000 records / load 10000 records",
               ratio("LoadScript/30000", "LoadScript/10000"), 3.6);
+  ok &= Check("load 100000 records / load 10000 records",
+              ratio("LoadScript/100000", "LoadScript/10000"), 12);
   ok &= Check("load 10000 records / read and decode the same file",
               ratio("LoadScript/10000", "ReadAndDecode/10000"), 3.0);
   ok &= Check("show a 1024x768 slide and repaint / decode it", ratio("ShowSlide/vga", "Decode/vga"),
