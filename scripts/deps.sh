@@ -10,6 +10,7 @@ packages=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   fonts-liberation fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi
+  feh libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
 )
 
 missing=()
