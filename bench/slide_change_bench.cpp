@@ -252,15 +252,15 @@ class XConnection {
   // No longer followed. The server frees the damage with the window when its program ends.
   void Unwatch(const Watched* w) { std::erase(watched_, w); }
 
-  // Part of a window's pixels as the screen shows them (32 bits a pixel, 0xRRGGBB).
-  QImage Grab(xcb_drawable_t drawable, QRect part) {
+  // A rectangle of a window's pixels as the screen shows them (32 bits a pixel, 0xRRGGBB).
+  QImage Grab(xcb_drawable_t drawable, QRect area) {
     xcb_get_image_reply_t* reply =
         xcb_get_image_reply(c_,
-                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, part.x(),
-                                          part.y(), part.width(), part.height(), ~0u),
+                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, area.x(),
+                                          area.y(), area.width(), area.height(), ~0u),
                             nullptr);
     if (!reply) Break(QStringLiteral("the screen cannot be read"));
-    QImage image(part.size(), QImage::Format_RGB32);
+    QImage image(area.size(), QImage::Format_RGB32);
     const int length = xcb_get_image_data_length(reply);
     if (reply->depth != 24 || length != image.sizeInBytes()) {
       free(reply);
