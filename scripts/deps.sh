@@ -11,6 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
+  feh libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
 )
 
 missing=()
