@@ -1,7 +1,8 @@
 // A long visit: a copy of the Release executable in a program folder of its own with a 50-slide
 // show, on an Xvfb display of its own, stepped through 1,000 slide changes with the player's keys.
 // Every change is waited for on the screen; the resident memory is read from /proc every 100
-// changes. Prints the samples and the growth from change 100 to change 1,000 against its limit.
+// changes, each time on slide 1. Prints the samples and the growth from change 100 to change 1,000
+// against its limit.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -426,11 +427,12 @@ std::vector<Sample> Soak(Visitor& visitor, double* seconds, qint64* slowestMs) {
   run.start();
   *slowestMs = 0;
   for (int change = 1; change <= kChanges; ++change) {
-    // Forward to the last slide and back to the first: Right at the last slide would
-    // change nothing and a second one would end the show; Left at the first changes
-    // nothing.
-    if (slide == kSlides) direction = -1;
-    if (slide == 1) direction = 1;
+    // Forward to the last slide and back to the first (Right at the last slide would change
+    // nothing and a second one would end the show; Left at the first changes nothing),
+    // then to slide 2 and back: 100 changes a round, each ending on slide 1 with the same
+    // slides held, so that the samples compare like with like.
+    const int step = (change - 1) % kSampleEvery;
+    direction = step < kSlides - 1 || step == 2 * (kSlides - 1) ? 1 : -1;
     const int next = slide + direction;
     const bool compare = change > kRoundTrip;
     QElapsedTimer timer;
