@@ -52,12 +52,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/virtual_display.h"
 #include "platform/field_reader.h"
 #include "show/demo_folder.h"
 #include "show/script_reader.h"
 #include "show/slide_line.h"
 
 namespace {
+
+using bench::Break;
+using bench::Broken;
+using bench::VirtualDisplay;
 
 // A step is over when the window under test has drawn nothing for this long. Both programs
 // draw a slide in one burst; the gap only has to be longer than any pause inside one.
@@ -92,12 +97,6 @@ constexpr xcb_keysym_t kRight = 0xff53;
 constexpr xcb_keysym_t kLeft = 0xff51;
 constexpr xcb_keysym_t kMinus = 0x2d;
 
-struct Broken {
-  std::string why;
-};
-
-[[noreturn]] void Break(const QString& why) { throw Broken{why.toStdString()}; }
-
 using Clock = std::chrono::steady_clock;
 
 double MsBetween(Clock::time_point from, Clock::time_point to) {
@@ -105,60 +104,6 @@ double MsBetween(Clock::time_point from, Clock::time_point to) {
 }
 
 // ---- The display ---------------------------------------------------------------------
-
-// Xvfb on a display number it finds free itself and reports once it accepts clients.
-// It ends with this process, however this process ends.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) Break(QStringLiteral("no pipe for Xvfb"));
-    pid_ = fork();
-    if (pid_ < 0) Break(QStringLiteral("cannot fork for Xvfb"));
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      const std::string fd = std::to_string(fds[1]);
-      const std::string screen =
-          std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    QElapsedTimer timer;
-    timer.start();
-    while (number.find('\n') == std::string::npos && timer.elapsed() < 20000) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buffer[32];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
-      Break(QStringLiteral("Xvfb reports no display (Debian package xvfb)"));
-    }
-    name_ = QStringLiteral(":") + QString::fromStdString(number).trimmed();
-  }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  const QString& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  QString name_;
-};
 
 // One program under test as the X server sees it: its top-level window, where that lies on
 // the screen, and the part of it that shows slides.
@@ -864,7 +809,7 @@ int main(int argc, char** argv) {
   QElapsedTimer run;
   run.start();
   try {
-    VirtualDisplay display;
+    VirtualDisplay display(QSize(kScreenWidth, kScreenHeight));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                              "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",

@@ -36,7 +36,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/virtual_display.h"
+
 namespace {
+
+using bench::Break;
+using bench::Broken;
+using bench::VirtualDisplay;
 
 constexpr int kSlides = 50;
 constexpr int kChanges = 1000;
@@ -55,66 +61,7 @@ const QRect kStop(238, 3, 80, 20);
 const QRect kLangsamer(586, 3, 80, 20);
 const QRect kShowSeen(0, 27, 1016, 604);  // the part of the show area the window shows
 
-// Why the run broke. Thrown to main, which keeps the folder for a look.
-struct Broken {
-  std::string why;
-};
-
-[[noreturn]] void Break(const QString& why) { throw Broken{why.toStdString()}; }
-
 // ---- The display ---------------------------------------------------------------------
-
-// Xvfb on a display number it finds free itself and reports once it accepts clients.
-// It ends with this process, however this process ends.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) Break(QStringLiteral("no pipe for Xvfb"));
-    pid_ = fork();
-    if (pid_ < 0) Break(QStringLiteral("cannot fork for Xvfb"));
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    QElapsedTimer timer;
-    timer.start();
-    while (number.find('\n') == std::string::npos && timer.elapsed() < 20000) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buffer[32];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
-      Break(QStringLiteral("Xvfb reports no display (Debian package xvfb)"));
-    }
-    name_ = QStringLiteral(":") + QString::fromStdString(number).trimmed();
-  }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  const QString& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  QString name_;
-};
 
 struct ToolResult {
   bool ok = false;
@@ -499,7 +446,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    VirtualDisplay display;
+    VirtualDisplay display(QSize(1280, 1024));
     for (const char* name : {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                              "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
                              "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"}) {

@@ -1,0 +1,59 @@
+#include "bench/virtual_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+
+namespace bench {
+
+void Break(const QString& why) { throw Broken{why.toStdString()}; }
+
+VirtualDisplay::VirtualDisplay(QSize screen) {
+  int fds[2];
+  if (pipe(fds) != 0) Break(QStringLiteral("no pipe for Xvfb"));
+  pid_ = fork();
+  if (pid_ < 0) Break(QStringLiteral("cannot fork for Xvfb"));
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    close(fds[0]);
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    const std::string fd = std::to_string(fds[1]);
+    const std::string size =
+        std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size.c_str(), "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  QElapsedTimer timer;
+  timer.start();
+  while (number.find('\n') == std::string::npos && timer.elapsed() < 20000) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buffer[32];
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    number.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (number.find('\n') == std::string::npos) {
+    Break(QStringLiteral("Xvfb reports no display (Debian package xvfb)"));
+  }
+  name_ = QStringLiteral(":") + QString::fromStdString(number).trimmed();
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace bench

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <QSize>
+#include <QString>
+#include <string>
+
+// What the benchmarks that drive the real program on a display of their own share.
+namespace bench {
+
+// Why a run broke. Thrown to main, which keeps the run's folder for a look.
+struct Broken {
+  std::string why;
+};
+
+[[noreturn]] void Break(const QString& why);
+
+// Xvfb on a display number it finds free itself and reports once it accepts clients.
+// It ends with this process, however this process ends.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(QSize screen);
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const QString& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  QString name_;
+};
+
+}  // namespace bench
