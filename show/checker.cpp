@@ -56,14 +56,6 @@ bool LooksLikeUtf8(QByteArrayView bytes) {
   return false;
 }
 
-QString Trimmed(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text[begin] == u' ') ++begin;
-  while (end > begin && text[end - 1] == u' ') --end;
-  return text.mid(begin, end - begin);
-}
-
 QString Number(float value) { return QString::number(value, 'g', 6); }
 
 QString Lines(int n) {
@@ -161,8 +153,8 @@ class Checker {
           Slide slide;
           slide.record = record;
           slide.lines = lines;
-          slide.name = Trimmed(platform::windows1252::Decode(fields[0]));
-          slide.sizeText = Trimmed(platform::windows1252::Decode(fields[3]));
+          slide.name = slide::TrimSpaces(platform::windows1252::Decode(fields[0])).toString();
+          slide.sizeText = slide::TrimSpaces(platform::windows1252::Decode(fields[3])).toString();
           slide.shown = slide::ParseLine(slide::BuildLine(record, fields));
           for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
             if (LooksLikeUtf8(fields[i])) {

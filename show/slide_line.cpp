@@ -11,7 +11,12 @@ namespace {
 constexpr std::array<int, 9> kWidths = {15, 7, 7, 4, 8, 12, 12, 3, 6};
 constexpr int kCaptionColumn = 80;
 
-// Leading and trailing spaces removed (tabs and other blanks stay).
+QStringView Columns(const QString& line, int first, int width) {
+  return QStringView(line).mid(first - 1, width);
+}
+
+}  // namespace
+
 QStringView TrimSpaces(QStringView text) {
   qsizetype begin = 0;
   qsizetype end = text.size();
@@ -19,12 +24,6 @@ QStringView TrimSpaces(QStringView text) {
   while (end > begin && text[end - 1] == u' ') --end;
   return text.sliced(begin, end - begin);
 }
-
-QStringView Columns(const QString& line, int first, int width) {
-  return QStringView(line).mid(first - 1, width);
-}
-
-}  // namespace
 
 QString BuildLine(int recordNumber, const Record& fields) {
   QString line(LineLength(fields), Qt::Uninitialized);

@@ -37,6 +37,10 @@ struct Slide {
 
 Slide ParseLine(const QString& line);
 
+// Leading and trailing spaces removed (tabs and other blanks stay), as the display trims the
+// picture name, the size and the bold flag.
+QStringView TrimSpaces(QStringView text);
+
 // The number a text begins with: an optional sign, then digits with at most one "." among
 // them; reading stops at the first character that cannot continue the number. Text that
 // does not begin with a number gives 0.
