@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/files.h"
 
@@ -32,32 +35,44 @@ std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error
 
 namespace {
 
-bool EndsField(char c) {
-  // Every separator sorts at or below the comma; most text lies above it.
-  return static_cast<unsigned char>(c) <= ',' && (c == ',' || c == '\r' || c == '\n');
-}
-
-// The position of the first comma or line end from `pos` on (or `size`). Most fields are a
-// few characters long, so eight bytes are tested at a time: a byte equal to b makes
-// (w ^ b…b) zero there, and the classic zero-byte test flags the lowest such byte exactly.
-qsizetype FindFieldEnd(const char* data, qsizetype pos, qsizetype size) {
+// The position of the first of the bytes A, B and C from `pos` on (or `size`). Most fields
+// are a few characters long, so a block of bytes is tested at once: sixteen with SSE2,
+// else eight, where a byte equal to b makes (w ^ b…b) zero and the classic zero-byte test
+// flags the lowest such byte exactly.
+template <char A, char B, char C>
+qsizetype FindFirstOf(const char* data, qsizetype pos, qsizetype size) {
+#if defined(__SSE2__)
+  const __m128i a = _mm_set1_epi8(A);
+  const __m128i b = _mm_set1_epi8(B);
+  const __m128i c = _mm_set1_epi8(C);
+  for (; pos + 16 <= size; pos += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const __m128i found = _mm_or_si128(
+        _mm_cmpeq_epi8(block, a), _mm_or_si128(_mm_cmpeq_epi8(block, b), _mm_cmpeq_epi8(block, c)));
+    if (const int mask = _mm_movemask_epi8(found)) return pos + std::countr_zero(unsigned(mask));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    const auto bytesEqual = [](std::uint64_t word, unsigned char b) {
-      const std::uint64_t x = word ^ (kOnes * b);
+    const auto bytesEqual = [](std::uint64_t word, unsigned char byte) {
+      const std::uint64_t x = word ^ (kOnes * byte);
       return (x - kOnes) & ~x & kHighs;
     };
     for (; pos + 8 <= size; pos += 8) {
       std::uint64_t word;
       std::memcpy(&word, data + pos, sizeof word);
-      const std::uint64_t found =
-          bytesEqual(word, ',') | bytesEqual(word, '\r') | bytesEqual(word, '\n');
+      const std::uint64_t found = bytesEqual(word, A) | bytesEqual(word, B) | bytesEqual(word, C);
       if (found) return pos + std::countr_zero(found) / 8;
     }
   }
-  while (pos < size && !EndsField(data[pos])) ++pos;
+  while (pos < size && data[pos] != A && data[pos] != B && data[pos] != C) ++pos;
   return pos;
+}
+
+// The end of an unquoted field: the next comma or line end.
+qsizetype FindFieldEnd(const char* data, qsizetype pos, qsizetype size) {
+  return FindFirstOf<',', '\r', '\n'>(data, pos, size);
 }
 
 }  // namespace
@@ -107,14 +122,9 @@ bool FieldReader::Read(QByteArrayView* field) {
   fieldLine_ = line_;
 
   if (pos < size && data[pos] == '"') {
-    // Quoted fields are the long captions: found with memchr rather than byte by byte.
+    // A quoted field runs to its closing quote or to the end of its line.
     const qsizetype start = ++pos;
-    const auto* quote = static_cast<const char*>(std::memchr(data + pos, '"', size - pos));
-    const qsizetype stop = quote ? quote - data : size;
-    const auto* cr = static_cast<const char*>(std::memchr(data + pos, '\r', stop - pos));
-    const qsizetype lineEnd = cr ? cr - data : stop;
-    const auto* lf = static_cast<const char*>(std::memchr(data + pos, '\n', lineEnd - pos));
-    pos = lf ? lf - data : lineEnd;
+    pos = FindFirstOf<'"', '\r', '\n'>(data, pos, size);
     *field = QByteArrayView(data + start, pos - start);
     if (pos < size && data[pos] == '"') ++pos;
     pos = FindFieldEnd(data, pos, size);

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform::windows1252 {
 namespace {
@@ -30,9 +33,21 @@ QChar* DecodeInto(QByteArrayView bytes, QChar* out) {
   const qsizetype size = bytes.size();
   auto* units = reinterpret_cast<char16_t*>(out);
   const std::array<char16_t, 256>& table = Table();
-  // Most script text is ASCII, which stands for itself: eight bytes at a time are
-  // widened unless one of them has its high bit set.
+  // Most script text is ASCII, which stands for itself: a block of bytes is widened as it
+  // is unless one of them has its high bit set.
   qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    if (_mm_movemask_epi8(block)) {
+      for (int k = 0; k < 16; ++k) units[i + k] = table[in[i + k]];
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(block, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+  }
+#endif
   for (; i + 8 <= size; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, in + i, sizeof word);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include "platform/windows1252.h"
@@ -47,20 +48,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"quote_inside_unquoted_field_is_text", u"a\"b,c", {"a\"b", "c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Separators are searched for several bytes at a time: every place of a separator within
-// and across those words, and bytes with the high bit set before it, must end the field
-// there.
+// Separators are searched for a block of bytes at a time: every place of a separator within
+// and across those blocks, and bytes with the high bit set before it, must end the field
+// there; a quoted field likewise ends at its closing quote or its line end.
 TEST(FieldReader, FindsSeparatorsAtEveryOffset) {
-  for (int length = 0; length <= 20; ++length) {
+  const QByteArray rest = "the rest, long enough for a whole block";
+  for (int length = 0; length <= 40; ++length) {
+    const QByteArray value(length, length % 2 ? 'a' : '\xe4');
     for (const char* separator : {",", "\r\n", "\n", "\r"}) {
       if (length == 0 && *separator != ',') continue;  // that is a blank line, passed over
-      const QByteArray value(length, length % 2 ? 'a' : '\xe4');
-      platform::FieldReader reader(value + separator + "rest");
+      platform::FieldReader reader(value + separator + rest);
       QByteArrayView field;
       ASSERT_TRUE(reader.Read(&field));
       EXPECT_EQ(field, value) << length << " " << separator;
       ASSERT_TRUE(reader.Read(&field));
-      EXPECT_EQ(field, "rest");
+      EXPECT_EQ(field, "the rest");
+    }
+    for (const char* closing : {"\",", "\r\n", "\n", "\r"}) {
+      platform::FieldReader reader("\"" + value + closing + rest);
+      QByteArrayView field;
+      ASSERT_TRUE(reader.Read(&field));
+      EXPECT_EQ(field, value) << "quoted " << length << " " << closing;
+      ASSERT_TRUE(reader.Read(&field));
+      EXPECT_EQ(field, "the rest");
+    }
+  }
+}
+
+// ASCII is widened a block at a time, other bytes are looked up: a byte with the high bit
+// set at every place of every length must come out as Qt's own decoder gives it.
+TEST(Windows1252, DecodesLikeQtAtEveryLengthAndOffset) {
+  for (int length = 0; length <= 40; ++length) {
+    for (int high = -1; high < length; ++high) {
+      QByteArray bytes(length, 'x');
+      for (int i = 0; i < length; ++i) bytes[i] = static_cast<char>('A' + i % 26);
+      if (high >= 0) bytes[high] = static_cast<char>(0x80 + (high * 7) % 128);
+      EXPECT_EQ(platform::windows1252::Decode(bytes), QStringDecoder("windows-1252").decode(bytes))
+          << length << " " << high;
     }
   }
 }
