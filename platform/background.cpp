@@ -9,7 +9,7 @@ namespace {
 QThreadPool& Pool() {
   static QThreadPool* pool = [] {
     auto* p = new QThreadPool;
-    p->setMaxThreadCount(1);
+    p->setMaxThreadCount(2);
     return p;
   }();
   return *pool;

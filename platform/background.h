@@ -6,8 +6,10 @@
 
 namespace platform {
 
-// Work done ahead of need on one thread of its own, one piece after another, so that
-// the user-interface thread keeps a core to itself.
+// Work done ahead of need on two threads of its own, in the order given. At start-up the
+// first paint needs the backdrop and the menu panel, each a decode of 10 ms or more:
+// side by side they are ready while the user-interface thread is still making the window.
+// During the show one slide at a time is decoded ahead.
 void RunInBackground(std::function<void()> work);
 
 // Waits until all work given to the background is done.
