@@ -14,10 +14,12 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/morvix_demo.h"
 #include "platform/application.h"
@@ -151,7 +153,7 @@ BENCHMARK(LoadScript)
     ->Arg(30000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9);
+    ->Repetitions(11);
 
 // Baseline: read the same file and decode it to text with plain Qt.
 void ReadAndDecode(benchmark::State& state) {
@@ -163,7 +165,7 @@ void ReadAndDecode(benchmark::State& state) {
     benchmark::DoNotOptimize(text);
   }
 }
-BENCHMARK(ReadAndDecode)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(ReadAndDecode)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(11);
 
 // demoshow of the only slide, then a synchronous repaint of the show area: the slide is
 // decoded on the spot, as it is when it was not decoded ahead.
@@ -179,8 +181,8 @@ void ShowSlide(benchmark::State& state, const char* script) {
   }
   state.counters["held_MB"] = window->Image6->picture().heldBytes() / 1e6;
 }
-BENCHMARK_CAPTURE(ShowSlide, vga, "vga.dmo")->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK_CAPTURE(ShowSlide, foto, "foto.dmo")->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_CAPTURE(ShowSlide, vga, "vga.dmo")->Unit(benchmark::kMillisecond)->Repetitions(11);
+BENCHMARK_CAPTURE(ShowSlide, foto, "foto.dmo")->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // demoshow of a 1024 x 768 slide whose decode ahead has finished, and the repaint: the
 // step from slide 1 to slide 2 as the show takes it.
@@ -211,8 +213,8 @@ void Decode(benchmark::State& state, const char* picture) {
   }
   state.counters["held_MB"] = bytes / 1e6;
 }
-BENCHMARK_CAPTURE(Decode, vga, "vga.jpg")->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK_CAPTURE(Decode, foto, "foto.jpg")->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK_CAPTURE(Decode, vga, "vga.jpg")->Unit(benchmark::kMillisecond)->Repetitions(11);
+BENCHMARK_CAPTURE(Decode, foto, "foto.jpg")->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The checker on a folder of 100 slides of 1024 x 768 JPEGs.
 void CheckFolder(benchmark::State& state) {
@@ -223,7 +225,7 @@ void CheckFolder(benchmark::State& state) {
     benchmark::DoNotOptimize(report);
   }
 }
-BENCHMARK(CheckFolder)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(CheckFolder)->Unit(benchmark::kMillisecond)->Repetitions(11);
 
 // Baseline: a plain full decode of the folder's pictures.
 void DecodeFolder(benchmark::State& state) {
@@ -235,24 +237,37 @@ void DecodeFolder(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(DecodeFolder)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(DecodeFolder)->Unit(benchmark::kMillisecond)->Repetitions(11);
 
 // Keeps the median over the repetitions of each benchmark (real time per iteration, and
-// the memory counter) for the ratios.
+// the memory counter) for the ratios, and the fastest and slowest repetition beside it.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  struct Times {
+    double median = -1;
+    double min = -1;
+    double max = -1;
+  };
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
       const std::string& args = run.run_name.args;
       const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
-      times[name] = run.GetAdjustedRealTime();
+      Times& t = times[name];
+      if (run.run_type == Run::RT_Iteration) {
+        const double time = run.GetAdjustedRealTime();
+        t.min = t.min < 0 ? time : std::min(t.min, time);
+        t.max = std::max(t.max, time);
+        continue;
+      }
+      if (run.aggregate_name != "median") continue;
+      t.median = run.GetAdjustedRealTime();
       const auto held = run.counters.find("held_MB");
       if (held != run.counters.end()) heldMB[name] = held->second;
     }
   }
-  std::map<std::string, double> times;
+  std::map<std::string, Times> times;
   std::map<std::string, double> heldMB;
 };
 
@@ -265,6 +280,17 @@ bool Check(const char* what, double value, double limit) {
   return ok;
 }
 
+// The ratio of the medians of two benchmarks against its limit, with both medians and
+// their ranges on the line before it.
+bool Compare(RatioReporter& reporter, const char* what, const std::string& measured,
+             const std::string& baseline, double limit) {
+  const RatioReporter::Times a = reporter.times[measured];
+  const RatioReporter::Times b = reporter.times[baseline];
+  std::printf("  %s %.3f ms (min %.3f, max %.3f) / %s %.3f ms (min %.3f, max %.3f)\n",
+              measured.c_str(), a.median, a.min, a.max, baseline.c_str(), b.median, b.min, b.max);
+  return Check(what, a.median >= 0 && b.median > 0 ? a.median / b.median : -1.0, limit);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,30 +299,32 @@ int main(int argc, char** argv) {
   BenchFolder benchFolder;
   folder = &benchFolder;
 
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of all benchmarks run in a random order, so that a baseline and what is
+  // compared with it meet the same load of a shared machine. Given flags come later and win.
+  std::vector<char*> arguments(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  auto& t = reporter.times;
-  auto ratio = [&t](const char* a, const char* b) {
-    return t.count(a) && t.count(b) ? t[a] / t[b] : -1.0;
-  };
-  std::printf("\nRatios against baselines measured in this run:\n");
+  std::printf("\nRatios of medians against baselines measured in this run:\n");
   bool ok = true;
-  ok &= Check("load 30000 records / load 10000 records",
-              ratio("LoadScript/30000", "LoadScript/10000"), 3.6);
-  ok &= Check("load 100000 records / load 10000 records",
-              ratio("LoadScript/100000", "LoadScript/10000"), 12);
-  ok &= Check("load 10000 records / read and decode the same file",
-              ratio("LoadScript/10000", "ReadAndDecode/10000"), 3.0);
-  ok &= Check("show a 1024x768 slide and repaint / decode it", ratio("ShowSlide/vga", "Decode/vga"),
-              1.5);
-  ok &= Check("show a 6000x4000 slide and repaint / decode it",
-              ratio("ShowSlide/foto", "Decode/foto"), 0.6);
-  ok &= Check("show a slide decoded ahead / decode it",
-              ratio("ShowSlideDecodedAhead", "Decode/vga"), 0.3);
-  ok &= Check("check a folder of 100 1024x768 slides / decode its pictures",
-              ratio("CheckFolder", "DecodeFolder"), 1.5);
+  ok &= Compare(reporter, "load 30000 records / load 10000 records", "LoadScript/30000",
+                "LoadScript/10000", 3.6);
+  ok &= Compare(reporter, "load 100000 records / load 10000 records", "LoadScript/100000",
+                "LoadScript/10000", 12);
+  ok &= Compare(reporter, "load 10000 records / read and decode the same file",
+                "LoadScript/10000", "ReadAndDecode/10000", 3.0);
+  ok &= Compare(reporter, "show a 1024x768 slide and repaint / decode it", "ShowSlide/vga",
+                "Decode/vga", 1.5);
+  ok &= Compare(reporter, "show a 6000x4000 slide and repaint / decode it", "ShowSlide/foto",
+                "Decode/foto", 0.6);
+  ok &= Compare(reporter, "show a slide decoded ahead / decode it", "ShowSlideDecodedAhead",
+                "Decode/vga", 0.3);
+  ok &= Compare(reporter, "check a folder of 100 1024x768 slides / decode its pictures",
+                "CheckFolder", "DecodeFolder", 1.5);
   const auto held = reporter.heldMB.find("ShowSlide/foto");
   ok &= Check("memory held for the 6000x4000 slide, MB",
               held == reporter.heldMB.end() ? -1.0 : held->second, 16);

@@ -8,6 +8,8 @@
 // ours, one of feh's, so that the load of a shared machine falls on both alike. Two demos:
 // the shipped demonstration and ten 6000 x 4000 photos. Prints the medians (with their
 // minimum and maximum) and the ratios against feh's in the form of the other benchmarks.
+// It also reads the program's resident memory after each step of the shipped demonstration
+// and compares the most it reads with that of a bare Qt window with the same backdrop.
 //
 // When a step is done: every drawing request into a window is reported by DAMAGE (raw
 // rectangles) as soon as the server has carried it out, so the pixels are in the frame
@@ -62,6 +64,7 @@ namespace {
 
 using bench::Break;
 using bench::Broken;
+using bench::ResidentKB;
 using bench::VirtualDisplay;
 
 // A step is over when the window under test has drawn nothing for this long. Both programs
@@ -76,6 +79,7 @@ constexpr int kStepTimeoutMs = 30000;
 constexpr double kLimitShipped = 0.35;
 constexpr double kLimitPhotos = 0.05;
 constexpr double kLimitP90Ms = 16;
+constexpr double kLimitMemory = 1.45;
 
 // The screen is wide enough to hold feh's window at its left and the program's window,
 // which centres itself, beside it.
@@ -368,6 +372,8 @@ class Program {
       Break(QStringLiteral("%1 does not start: %2").arg(name_, process_.errorString()));
     }
   }
+
+  qint64 pid() const { return process_.processId(); }
 
   void CheckRunning() {
     // No event loop runs here: the state is only brought up to date by waiting.
@@ -694,6 +700,7 @@ struct Case {
 struct Result {
   std::vector<double> ours;
   std::vector<double> feh;
+  long oursPeakKB = 0;  // the program's resident memory, the most read after a step
 };
 
 // Starts both programs on the case's demo and steps them alternately.
@@ -775,11 +782,33 @@ Result RunCase(XConnection& x, const Case& c, const QProcessEnvironment& environ
       const QString what =
           QStringLiteral("%1, step to slide %2").arg(QLatin1String(c.title)).arg(s);
       result.ours.push_back(bench.Step(oursWindow, kRight, what));
+      result.oursPeakKB = std::max(result.oursPeakKB, ResidentKB(ours.pid()));
       result.feh.push_back(bench.Step(fehWindow, kRight, what));
     }
   }
   bench.CheckRunning();
   return result;
+}
+
+// The resident memory of a bare Qt window of the main window's size that has painted the
+// same backdrop, once it has settled: read until three readings 100 ms apart agree.
+long BareWindowKB(XConnection& x, const QProcessEnvironment& environment, const QString& log) {
+  Bench bench(x, false);
+  Program bare("the bare window", environment, log);
+  bare.Start(QStringLiteral(MORVIX_STARTUP_PROBE), {QStringLiteral("bare"), QStringLiteral("stay")});
+  bench.Add(&bare);
+  bench.WaitForWindow(QStringLiteral("the bare window"), {},
+                      QByteArrayLiteral("morvix-startup-probe"));
+  std::vector<long> readings;
+  QElapsedTimer timer;
+  timer.start();
+  while (readings.size() < 3 || readings[readings.size() - 1] != readings[readings.size() - 3]) {
+    x.Pump(Clock::now() + std::chrono::milliseconds(100));
+    bench.CheckRunning();
+    readings.push_back(ResidentKB(bare.pid()));
+    if (timer.elapsed() > 20000) Break(QStringLiteral("the bare window's memory does not settle"));
+  }
+  return readings.back();
 }
 
 void PrintSteps(const char* who, const std::vector<double>& ms) {
@@ -845,6 +874,8 @@ int main(int argc, char** argv) {
     MakeFolder(photos, photoScript, photoFolder);
 
     XConnection x(display.name());
+    const long bareKB =
+        BareWindowKB(x, environment, folder.filePath(QStringLiteral("bare-stderr.txt")));
     const Case shippedCase{"shipped demonstration", shipped, 2};
     const Case photoCase{"6000x4000 photos", photos, 1};
     Result a;
@@ -874,6 +905,10 @@ int main(int argc, char** argv) {
     line(photoCase.title, b.ours.size(), oursB, fehB);
     PrintSteps("ours", b.ours);
     PrintSteps("feh", b.feh);
+    std::printf(
+        "resident memory: the program, the most after a step of the shipped demonstration, "
+        "%ld kB; a bare Qt window with the backdrop %ld kB\n",
+        a.oursPeakKB, bareKB);
     std::printf("(%.0f s in all)\n", run.elapsed() / 1000.0);
     bool ok = true;
     ok &= Check("slide change / feh, shipped demonstration", oursA.median / fehA.median,
@@ -881,6 +916,8 @@ int main(int argc, char** argv) {
     ok &= Check("slide change / feh, 6000x4000 photos", oursB.median / fehB.median, kLimitPhotos);
     ok &= Check("slide change, 90th percentile of our steps on the shipped slides, ms", oursA.p90,
                 kLimitP90Ms);
+    ok &= Check("resident memory during the shipped demonstration / bare window",
+                static_cast<double>(a.oursPeakKB) / bareKB, kLimitMemory);
     return ok ? 0 : 1;
   } catch (const Broken& broken) {
     folder.setAutoRemove(false);

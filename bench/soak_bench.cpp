@@ -41,6 +41,7 @@
 namespace {
 
 using bench::Break;
+using bench::ResidentKB;
 using bench::Broken;
 using bench::VirtualDisplay;
 
@@ -315,16 +316,6 @@ class Visitor {
   QString window_;
   QPoint origin_;
 };
-
-// The resident memory of a process in kB, as /proc reports it.
-long ResidentKB(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) Break(QStringLiteral("no /proc status of the program"));
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  }
-  Break(QStringLiteral("no VmRSS in /proc status of the program"));
-}
 
 // The show area once it has stopped changing: two reads in a row alike.
 size_t SettledShowArea(Visitor& visitor) {

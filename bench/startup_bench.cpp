@@ -1,11 +1,14 @@
-// Times start-up to the first painted screen as whole processes: the program against a
-// bare Qt window of the same size with the same backdrop, run alternately on the same
-// display. Prints the medians and their ratio.
+// Times start-up to the first painted screen as whole processes, from the start of the
+// process to the moment its first paint has been delivered (the probe tells it on the
+// steady clock): the program against a bare Qt window of the same size with the same
+// backdrop, run alternately on the same display. Prints the medians, the ranges and the
+// ratio.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -15,13 +18,21 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Milliseconds from the start of the process to its first paint; a run that does not
+// tell its first paint counts as never painted.
 double TimeOnce(const QString& program, const QStringList& arguments) {
-  QElapsedTimer timer;
-  timer.start();
   QProcess process;
+  const auto start = std::chrono::steady_clock::now().time_since_epoch().count();
   process.start(program, arguments);
   process.waitForFinished(30000);
-  return timer.nsecsElapsed() / 1e6;
+  bool ok = false;
+  const long long painted = process.readAllStandardOutput().trimmed().toLongLong(&ok);
+  if (!ok || process.exitCode() != 0) {
+    std::fprintf(stderr, "start-up: %s %s did not tell its first paint\n", qPrintable(program),
+                 qPrintable(arguments.join(' ')));
+    return std::numeric_limits<double>::infinity();
+  }
+  return (painted - start) / 1e6;
 }
 
 }  // namespace
@@ -39,9 +50,14 @@ int main(int argc, char** argv) {
     bare.push_back(TimeOnce(probe, {"bare"}));
   }
   const double ratio = Median(program) / Median(bare);
-  std::printf("start-up to first paint, median of %d: program %.1f ms, bare window %.1f ms\n",
-              rounds, Median(program), Median(bare));
-  std::printf("%-62s %8.3f  (limit 1.30)  %s\n", "start-up / bare window", ratio,
-              ratio <= 1.3 ? "ok" : "OVER");
-  return ratio <= 1.3 ? 0 : 1;
+  const auto [programMin, programMax] = std::minmax_element(program.begin(), program.end());
+  const auto [bareMin, bareMax] = std::minmax_element(bare.begin(), bare.end());
+  std::printf(
+      "start-up to first paint, median of %d (min-max): program %.1f ms (%.1f-%.1f), "
+      "bare window %.1f ms (%.1f-%.1f)\n",
+      rounds, Median(program), *programMin, *programMax, Median(bare), *bareMin, *bareMax);
+  constexpr double kLimit = 1.1;
+  std::printf("%-62s %8.3f  (limit %.2f)  %s\n", "start-up / bare window", ratio, kLimit,
+              ratio <= kLimit ? "ok" : "OVER");
+  return ratio <= kLimit ? 0 : 1;
 }

@@ -1,11 +1,16 @@
 // Starts the program exactly as morvix-demo does and quits after the first paint of its
 // main window; with the argument "bare", a plain window of the same size that paints the
-// same backdrop picture does the same. Timed as whole processes by morvix-startup-bench.
+// same backdrop picture does the same. Prints the steady clock's time (ns) once the first
+// paint has been delivered, so that morvix-startup-bench times the whole process from its
+// start to the first painted window, without its ending. With "bare stay" the bare window
+// stays open, so that its resident memory can be read.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "app/program.h"
@@ -13,16 +18,33 @@
 
 namespace {
 
-// Quits once the first paint of a top-level window has been delivered.
+// Tells when the first paint of a top-level window has been delivered, and quits then
+// unless told to stay.
 class QuitAfterFirstPaint : public QObject {
+ public:
+  explicit QuitAfterFirstPaint(bool stay) : stay_(stay) {}
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow()) {
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      QTimer::singleShot(0, qApp, [this] {
+        // The paint event and the flush of its pixels to the window system are done.
+        if (!told_) {
+          told_ = true;
+          std::printf("%lld\n", static_cast<long long>(
+                                    std::chrono::steady_clock::now().time_since_epoch().count()));
+          std::fflush(stdout);
+        }
+        if (!stay_) QCoreApplication::quit();
+      });
     }
     return false;
   }
+
+ private:
+  bool stay_;
+  bool told_ = false;
 };
 
 class BareWindow : public QWidget {
@@ -35,8 +57,9 @@ class BareWindow : public QWidget {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QuitAfterFirstPaint quitter;
-  if (argc > 1 && std::strcmp(argv[1], "bare") == 0) {
+  const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+  QuitAfterFirstPaint quitter(bare && argc > 2 && std::strcmp(argv[2], "stay") == 0);
+  if (bare) {
     QApplication app(argc, argv);
     app.installEventFilter(&quitter);
     BareWindow window;

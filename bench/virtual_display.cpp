@@ -8,10 +8,20 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 namespace bench {
 
 void Break(const QString& why) { throw Broken{why.toStdString()}; }
+
+long ResidentKB(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) Break(QStringLiteral("no /proc status of %1").arg(pid));
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  }
+  Break(QStringLiteral("no VmRSS in /proc status of %1").arg(pid));
+}
 
 VirtualDisplay::VirtualDisplay(QSize screen) {
   int fds[2];

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <QSize>
+#include <QtGlobal>
 #include <QString>
 #include <string>
 
@@ -15,6 +16,9 @@ struct Broken {
 };
 
 [[noreturn]] void Break(const QString& why);
+
+// The resident memory of a process in kB, as /proc reports it.
+long ResidentKB(qint64 pid);
 
 // Xvfb on a display number it finds free itself and reports once it accepts clients.
 // It ends with this process, however this process ends.
