@@ -6,9 +6,6 @@
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "platform/accessibility.h"
 #include "platform/background.h"
@@ -74,14 +71,6 @@ std::function<void(const RuntimeFailure&)>& FailureOverride() {
 
 Application::Application(int& argc, char** argv, const QString& programName)
     : QApplication(argc, argv) {
-#if defined(__GLIBC__)
-  // Decoded pictures are large and many are short-lived (a slide decoded at full size, then
-  // scaled to its fitted size). After the first such buffer is freed, glibc raises its
-  // threshold for mapping large blocks and from then on keeps freed ones in its heaps:
-  // megabytes of resident memory that no picture uses. A fixed threshold gives every large
-  // block back to the system when it is freed.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
   // Not the application's display name: the window system would append that to every
   // window title, and the titles are the designs' own.
   ProgramName() = programName;
