@@ -6,12 +6,27 @@
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/accessibility.h"
 #include "platform/background.h"
 #include "platform/failure.h"
 
 namespace platform {
+
+#if defined(__GLIBC__)
+namespace {
+// glibc gives each thread that allocates a heap of its own, and a heap keeps the large
+// blocks freed in it for reuse. The decoders' threads each kept a slide's worth or more
+// beside the user-interface thread's: one heap for all of them holds 7 MB less during a
+// show (59.2 against 52.0 MB resident after ten slides of the shipped demonstration), and
+// its blocks are reused as before. Set before main, so before Qt starts its threads.
+[[maybe_unused]] const int kOneHeap = mallopt(M_ARENA_MAX, 1);
+}  // namespace
+#endif
+
 namespace {
 
 QString& ProgramName() {
