@@ -1,0 +1,94 @@
+// `cmake --install` at a prefix given only at install time, into a staging folder (DESTDIR),
+// as a packager or a user with a prefix of their own runs it; then the program started by its
+// name in bin/.
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+
+#include "tests/package/installed_program.h"
+
+namespace {
+
+// Not the configure-time prefix (/usr/local): whatever points there would be found wrong.
+const QString kPrefix = QStringLiteral("/opt/morvix-probe");
+const QString kBuild = QStringLiteral(MORVIX_BUILD_DIR);
+
+class InstallTest : public installed::Scenario {
+ protected:
+  static void SetUpTestSuite() {
+    staging_ = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                               QStringLiteral("/morvix-install-XXXXXX"));
+    QProcessEnvironment destdir;
+    destdir.insert(QStringLiteral("DESTDIR"), staging_->path());
+    install_ = installed::Run(QStringLiteral(MORVIX_CMAKE),
+                              {QStringLiteral("--install"), kBuild, QStringLiteral("--prefix"),
+                               kPrefix, QStringLiteral("--config"), QStringLiteral("Release")},
+                              destdir);
+  }
+  static void TearDownTestSuite() { staging_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(staging_->isValid());
+    ASSERT_TRUE(install_.ok()) << install_.out.toStdString() << install_.err.toStdString();
+  }
+
+  // The installed tree as the prefix will hold it.
+  static QString Installed(const QString& path) { return staging_->path() + kPrefix + u'/' + path; }
+
+  static inline std::unique_ptr<QTemporaryDir> staging_;
+  static inline e2e::ToolResult install_;
+};
+
+TEST_F(InstallTest, ProgramFolderHoldsTheProgramAndTheWholeDemonstration) {
+  const QString folder = Installed(QStringLiteral("lib/morvix-demo/"));
+  EXPECT_TRUE(QFileInfo(folder + QStringLiteral("morvix-demo")).isExecutable());
+  for (const char* name : {"morvix.dmo", "morvix.pdf", "vokt.pdf"}) {
+    EXPECT_TRUE(QFileInfo(folder + QLatin1String(name)).isFile()) << name;
+  }
+  const QStringList shipped =
+      QDir(QStringLiteral(MORVIX_SOURCE_DIR "/demo/daten")).entryList(QDir::Files);
+  ASSERT_FALSE(shipped.isEmpty());
+  EXPECT_EQ(QDir(folder + QStringLiteral("daten")).entryList(QDir::Files), shipped);
+}
+
+TEST_F(InstallTest, BinLinkIsRelativeAndInTheManifest) {
+  const QString link = Installed(QStringLiteral("bin/morvix-demo"));
+  ASSERT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(std::filesystem::read_symlink(link.toStdString()).string(),
+            "../lib/morvix-demo/morvix-demo");
+  EXPECT_TRUE(QFileInfo(link).isExecutable()) << "the link leads nowhere";
+
+  const QStringList manifest =
+      installed::ReadText(kBuild + QStringLiteral("/install_manifest.txt")).split(u'\n');
+  EXPECT_TRUE(manifest.contains(kPrefix + QStringLiteral("/bin/morvix-demo")))
+      << manifest.join(u'\n').toStdString();
+}
+
+TEST_F(InstallTest, DesktopEntryStartsTheProgramByName) {
+  const QString entry =
+      installed::ReadText(Installed(QStringLiteral("share/applications/morvix-demo.desktop")));
+  ASSERT_FALSE(entry.isEmpty());
+  EXPECT_TRUE(entry.split(u'\n').contains(QStringLiteral("Exec=morvix-demo")))
+      << entry.toStdString();
+}
+
+// Through the link the program finds the demonstration in its own folder: its check of that
+// folder reads the same as the build tree's.
+TEST_F(InstallTest, CheckThroughTheLinkReadsTheInstalledDemonstration) {
+  const QStringList check{QStringLiteral("--pruefen")};
+  const e2e::ToolResult installedCheck =
+      installed::Run(Installed(QStringLiteral("bin/morvix-demo")), check);
+  const e2e::ToolResult buildCheck =
+      installed::Run(kBuild + QStringLiteral("/program/morvix-demo"), check);
+  ASSERT_TRUE(buildCheck.ok()) << buildCheck.out.toStdString();
+  EXPECT_TRUE(installedCheck.ok()) << installedCheck.err.toStdString();
+  EXPECT_EQ(installedCheck.out, buildCheck.out);
+}
+
+TEST_F(InstallTest, StartsByItsNameInBinToTheMenuAndEnds) {
+  StartToTheMenuAndEnd(Installed(QStringLiteral("bin/morvix-demo")));
+}
+
+}  // namespace
