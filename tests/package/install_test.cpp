@@ -3,6 +3,7 @@
 // name in bin/.
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
@@ -72,6 +73,14 @@ TEST_F(InstallTest, DesktopEntryStartsTheProgramByName) {
   ASSERT_FALSE(entry.isEmpty());
   EXPECT_TRUE(entry.split(u'\n').contains(QStringLiteral("Exec=morvix-demo")))
       << entry.toStdString();
+}
+
+TEST_F(InstallTest, IconAtEverySizeOfTheHicolorTheme) {
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    const QImage icon(
+        Installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/morvix-demo.png").arg(size)));
+    EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+  }
 }
 
 // Through the link the program finds the demonstration in its own folder: its check of that
