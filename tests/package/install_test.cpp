@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
@@ -67,12 +68,39 @@ TEST_F(InstallTest, BinLinkIsRelativeAndInTheManifest) {
       << manifest.join(u'\n').toStdString();
 }
 
-TEST_F(InstallTest, DesktopEntryStartsTheProgramByName) {
-  const QString entry =
-      installed::ReadText(Installed(QStringLiteral("share/applications/morvix-demo.desktop")));
-  ASSERT_FALSE(entry.isEmpty());
-  EXPECT_TRUE(entry.split(u'\n').contains(QStringLiteral("Exec=morvix-demo")))
-      << entry.toStdString();
+TEST_F(InstallTest, DesktopEntryStartsTheProgramByNameWithItsIcon) {
+  const QStringList entry =
+      installed::ReadText(Installed(QStringLiteral("share/applications/morvix-demo.desktop")))
+          .split(u'\n');
+  EXPECT_TRUE(entry.contains(QStringLiteral("Exec=morvix-demo")))
+      << entry.join(u'\n').toStdString();
+  EXPECT_TRUE(entry.contains(QStringLiteral("Icon=morvix-demo")))
+      << entry.join(u'\n').toStdString();
+}
+
+// The desktop entry and the metadata as desktop-file-validate and AppStream's validator read
+// them; the validator reads the installed tree, where the metadata names the desktop entry.
+// A hint or a warning counts; AppStream's notes (I:) do not, such as that it does not know the
+// .test domain of the metadata's id. Never on the network.
+TEST_F(InstallTest, DesktopEntryAndMetadataPassTheirValidators) {
+  const e2e::ToolResult entry =
+      installed::Run(QStringLiteral("desktop-file-validate"),
+                     {Installed(QStringLiteral("share/applications/morvix-demo.desktop"))});
+  EXPECT_TRUE(entry.ok()) << "desktop-file-validate (desktop-file-utils): "
+                          << entry.err.toStdString();
+  EXPECT_EQ(entry.out + entry.err, QByteArray());
+
+  const e2e::ToolResult metadata = installed::Run(
+      QStringLiteral("appstreamcli"),
+      {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), staging_->path() + kPrefix});
+  EXPECT_TRUE(metadata.ok()) << "appstreamcli (appstream): " << metadata.out.toStdString()
+                             << metadata.err.toStdString();
+  EXPECT_TRUE(metadata.out.contains("test.vokt_lab.morvix_demo.metainfo.xml"))
+      << "the metadata was not found: " << metadata.out.toStdString();
+  EXPECT_FALSE(QString::fromUtf8(metadata.out)
+                   .contains(QRegularExpression(QStringLiteral("^\\s*[EW]:"),
+                                                QRegularExpression::MultilineOption)))
+      << metadata.out.toStdString();
 }
 
 TEST_F(InstallTest, IconAtEverySizeOfTheHicolorTheme) {
