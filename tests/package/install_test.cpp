@@ -111,6 +111,44 @@ TEST_F(InstallTest, IconAtEverySizeOfTheHicolorTheme) {
   }
 }
 
+// The manual page reads without a warning, as lintian reads it (man-db) and as groff reads
+// its source, and it describes every option the program's own help lists.
+TEST_F(InstallTest, ManualPageReadsCleanAndNamesEveryOption) {
+  QProcessEnvironment asLintian;
+  asLintian.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  asLintian.insert(QStringLiteral("MANROFFSEQ"), QString());
+  asLintian.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+  const QString page = Installed(QStringLiteral("share/man/man1/morvix-demo.1.gz"));
+  ASSERT_TRUE(QFileInfo(page).isFile());
+  const e2e::ToolResult warnings =
+      installed::Run(QStringLiteral("man"),
+                     {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"),
+                      QStringLiteral("-l"), QStringLiteral("-Tutf8"), QStringLiteral("-Z"), page},
+                     asLintian);
+  EXPECT_TRUE(warnings.ok()) << "man (man-db): " << warnings.err.toStdString();
+  EXPECT_EQ(warnings.err, QByteArray());
+  const e2e::ToolResult groff = installed::Run(
+      QStringLiteral("groff"),
+      {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-ww"),
+       QStringLiteral("-z"), QStringLiteral(MORVIX_SOURCE_DIR "/packaging/morvix-demo.1")});
+  EXPECT_TRUE(groff.ok()) << "groff (groff-base): " << groff.err.toStdString();
+  EXPECT_EQ(groff.err, QByteArray());
+
+  const e2e::ToolResult text =
+      installed::Run(QStringLiteral("man"), {QStringLiteral("-l"), page}, asLintian);
+  const e2e::ToolResult help =
+      installed::Run(Installed(QStringLiteral("bin/morvix-demo")), {QStringLiteral("--help")});
+  ASSERT_TRUE(help.ok());
+  const QRegularExpression option(QStringLiteral("--[a-z]+"));
+  int options = 0;
+  for (const auto& match : option.globalMatch(QString::fromUtf8(help.out))) {
+    ++options;
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(match.captured()))
+        << match.captured().toStdString() << " is not in the manual page";
+  }
+  EXPECT_GE(options, 5) << help.out.toStdString();
+}
+
 // Through the link the program finds the demonstration in its own folder: its check of that
 // folder reads the same as the build tree's.
 TEST_F(InstallTest, CheckThroughTheLinkReadsTheInstalledDemonstration) {
