@@ -12,6 +12,7 @@ packages=(
   dbus-daemon at-spi2-core python3-pyatspi
   clang libclang-rt-14-dev
   feh libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
+  dpkg-dev lintian desktop-file-utils appstream man-db groff-base
 )
 
 missing=()

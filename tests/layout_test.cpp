@@ -212,6 +212,54 @@ TEST(Icon, HasThreeImages) {
   EXPECT_EQ(images[2].first, QSize(16, 16));
 }
 
+// The desktop icons (assets/icons/hicolor) are the program icon's colour design: at 16 and 32
+// pixels its own images, larger the 32-pixel image laid onto the size. Read at the middle of
+// each design pixel, a larger one shows the 32-pixel image again, but for the caption
+// buttons, which get a bevel once there is room for one.
+struct DesktopIcon {
+  int size;
+  int icoImage;  // the image of morvix.ico it is drawn from
+};
+
+class DesktopIconTest : public ::testing::TestWithParam<DesktopIcon> {};
+
+TEST_P(DesktopIconTest, ShowsTheProgramIconsDesign) {
+  const int size = GetParam().size;
+  const QImage icon(
+      QStringLiteral(MORVIX_SOURCE_DIR "/assets/icons/hicolor/%1x%1/apps/morvix-demo.png")
+          .arg(size));
+  ASSERT_EQ(icon.size(), QSize(size, size));
+  QImageReader reader(QStringLiteral(":/assets/morvix.ico"));
+  ASSERT_TRUE(reader.jumpToImage(GetParam().icoImage));
+  const QImage design = reader.read().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(design.isNull());
+
+  const QRect captionButtons(11, 5, 17, 5);  // in design pixels
+  const int designSize = design.width();
+  int differing = 0;
+  for (int y = 0; y < designSize; ++y) {
+    for (int x = 0; x < designSize; ++x) {
+      if (size > designSize && captionButtons.contains(x, y)) continue;
+      // The middle of the design pixel, wherever its edges were rounded to.
+      const QRgb drawn =
+          icon.pixel((2 * x + 1) * size / (2 * designSize), (2 * y + 1) * size / (2 * designSize));
+      const QRgb planned = design.pixel(x, y);
+      const bool same =
+          qAlpha(drawn) == qAlpha(planned) &&
+          (qAlpha(planned) == 0 || qRgb(qRed(drawn), qGreen(drawn), qBlue(drawn)) ==
+                                       qRgb(qRed(planned), qGreen(planned), qBlue(planned)));
+      differing += !same;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Icon, DesktopIconTest,
+                         ::testing::Values(DesktopIcon{16, 2}, DesktopIcon{32, 1},
+                                           DesktopIcon{48, 1}, DesktopIcon{64, 1},
+                                           DesktopIcon{128, 1}, DesktopIcon{256, 1}),
+                         [](const auto& info) { return "Size" + std::to_string(info.param.size); });
+
 // ---- The info window ----
 
 class InfoWindowTest : public ::testing::Test {

@@ -1,7 +1,8 @@
 // Draws the built-in pictures, the hand cursor and the program icon of the demo
-// player and writes them into the folder given on the command line. Run it
-// whenever the artwork or the publisher's details change; the files it writes are
-// compiled into the player as resources.
+// player and writes them into the folder given on the command line, with the icon
+// for desktops outside Windows in icons/hicolor/ there. Run it whenever the artwork
+// or the publisher's details change; the files it writes are compiled into the
+// player as resources, and the desktop icons are installed with it.
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +95,22 @@ void verify(const QString& path, const char* format, const std::vector<QSize>& s
   }
 }
 
+// A palette image with its transparent pixels, as a PNG keeps it.
+QImage pngImage(const winicon::IndexedImage& icon) {
+  QImage image(icon.width, icon.height, QImage::Format_Indexed8);
+  QList<QRgb> colours(icon.palette.begin(), icon.palette.end());
+  const int transparent = int(colours.size());
+  colours.append(qRgba(0, 0, 0, 0));
+  image.setColorTable(colours);
+  for (int y = 0; y < icon.height; ++y) {
+    for (int x = 0; x < icon.width; ++x) {
+      const int index = icon.at(x, y);
+      image.setPixel(x, y, index == winicon::IndexedImage::kTransparent ? transparent : index);
+    }
+  }
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -131,12 +148,16 @@ int main(int argc, char* argv[]) {
     verify(icon, "ico", iconSizes);
     std::printf("%s\n", qPrintable(icon));
 
-    // Desktops outside Windows take PNG icons: the 16-colour 32 x 32 image again.
-    QImageReader iconReader(icon, "ico");
-    iconReader.jumpToImage(1);
-    const QString png = dir.filePath(QStringLiteral("morvix.png"));
-    if (!iconReader.read().save(png, "PNG")) fail(QStringLiteral("cannot write ") + png);
-    std::printf("%s\n", qPrintable(png));
+    // Desktops outside Windows take PNG icons from the hicolor theme, one size a folder.
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+      const QString folder = dir.filePath(QStringLiteral("icons/hicolor/%1x%1/apps").arg(size));
+      if (!QDir().mkpath(folder)) fail(QStringLiteral("cannot create ") + folder);
+      const QString png = folder + QStringLiteral("/morvix-demo.png");
+      if (!pngImage(pixelart::desktopIcon(size)).save(png, "PNG"))
+        fail(QStringLiteral("cannot write ") + png);
+      verify(png, "png", {QSize(size, size)});
+      std::printf("%s\n", qPrintable(png));
+    }
   } catch (const std::exception& e) {
     fail(QString::fromUtf8(e.what()));
   }

@@ -109,40 +109,76 @@ IndexedImage handCursor() {
 
 namespace {
 
-IndexedImage windowIcon32Colour() {
-  IndexedImage im(32, 32, 4, vgaPalette());
+// The window design of the colour icon, planned pixel by pixel at 32 x 32 and laid onto
+// any larger square: a design pixel covers the image pixels from its rounded edge to the
+// next, so every part keeps its place and its proportions. At 32 x 32 this is the icon's
+// own image, pixel for pixel.
+class DesignGrid {
+ public:
+  explicit DesignGrid(IndexedImage& im) : im_(im) {
+    if (im.width != im.height || im.width < 32)
+      throw std::invalid_argument("the window design needs a square of 32 pixels or more");
+  }
+  void fill(int x0, int y0, int x1, int y1, int index) {
+    pixelart::fill(im_, edge(x0), edge(y0), edge(x1 + 1) - 1, edge(y1 + 1) - 1, index);
+  }
+  void dot(int x, int y, int index) { fill(x, y, x, y, index); }
+  // A raised bevel inside a shape, in image pixels: light top and left, dark bottom and
+  // right. From 64 pixels on a design pixel is two or more image pixels, and there is room
+  // for one at half a design pixel's width.
+  void bevel(int x0, int y0, int x1, int y1, int light, int dark) {
+    const int width = im_.width / 64;
+    if (width == 0) return;
+    const int left = edge(x0), top = edge(y0), right = edge(x1 + 1) - 1, bottom = edge(y1 + 1) - 1;
+    pixelart::fill(im_, left, top, right, top + width - 1, light);
+    pixelart::fill(im_, left, top, left + width - 1, bottom, light);
+    pixelart::fill(im_, left, bottom - width + 1, right, bottom, dark);
+    pixelart::fill(im_, right - width + 1, top, right, bottom, dark);
+  }
+
+ private:
+  int edge(int x) const { return (x * im_.width + 16) / 32; }
+  IndexedImage& im_;
+};
+
+IndexedImage windowIconColour(int size) {
+  IndexedImage im(size, size, 4, vgaPalette());
+  DesignGrid g(im);
   // Raised window border: light top and left, dark bottom and right.
-  fill(im, 1, 2, 30, 29, Silver);
-  fill(im, 1, 2, 29, 2, White);
-  fill(im, 1, 2, 1, 28, White);
-  fill(im, 1, 29, 30, 29, Black);
-  fill(im, 30, 2, 30, 29, Black);
-  fill(im, 2, 28, 29, 28, Grey);
-  fill(im, 29, 3, 29, 28, Grey);
+  g.fill(1, 2, 30, 29, Silver);
+  g.fill(1, 2, 29, 2, White);
+  g.fill(1, 2, 1, 28, White);
+  g.fill(1, 29, 30, 29, Black);
+  g.fill(30, 2, 30, 29, Black);
+  g.fill(2, 28, 29, 28, Grey);
+  g.fill(29, 3, 29, 28, Grey);
 
   // Title bar: a caption suggested by two short white words, then the three
-  // caption buttons. At this size a bevel around each button leaves no room
+  // caption buttons. At 32 x 32 a bevel around each button leaves no room
   // for its symbol, so the buttons are flat and kept apart by the title colour.
-  fill(im, 3, 4, 28, 10, Navy);
-  fill(im, 5, 7, 6, 7, White);
-  fill(im, 8, 7, 9, 7, White);
+  g.fill(3, 4, 28, 10, Navy);
+  g.fill(5, 7, 6, 7, White);
+  g.fill(8, 7, 9, 7, White);
   const int buttons[] = {11, 17, 23};
-  for (int bx : buttons) fill(im, bx, 5, bx + 4, 9, Silver);
-  fill(im, 12, 8, 13, 8, Black);  // minimise
-  fill(im, 18, 6, 20, 6, Black);  // maximise
-  im.at(18, 7) = Black;
-  im.at(20, 7) = Black;
-  fill(im, 18, 8, 20, 8, Black);
-  im.at(24, 6) = Black;  // close
-  im.at(26, 6) = Black;
-  im.at(25, 7) = Black;
-  im.at(24, 8) = Black;
-  im.at(26, 8) = Black;
+  for (int bx : buttons) {
+    g.fill(bx, 5, bx + 4, 9, Silver);
+    g.bevel(bx, 5, bx + 4, 9, White, Grey);
+  }
+  g.fill(12, 8, 13, 8, Black);  // minimise
+  g.fill(18, 6, 20, 6, Black);  // maximise
+  g.dot(18, 7, Black);
+  g.dot(20, 7, Black);
+  g.fill(18, 8, 20, 8, Black);
+  g.dot(24, 6, Black);  // close
+  g.dot(26, 6, Black);
+  g.dot(25, 7, Black);
+  g.dot(24, 8, Black);
+  g.dot(26, 8, Black);
 
   // Sunken client area.
-  fill(im, 3, 11, 28, 27, White);
-  fill(im, 3, 11, 28, 11, Grey);
-  fill(im, 3, 11, 3, 27, Grey);
+  g.fill(3, 11, 28, 27, White);
+  g.fill(3, 11, 28, 11, Grey);
+  g.fill(3, 11, 3, 27, Grey);
   return im;
 }
 
@@ -193,7 +229,11 @@ IndexedImage windowIcon16Colour() {
 }  // namespace
 
 std::vector<IndexedImage> windowIcon() {
-  return {windowIcon32Mono(), windowIcon32Colour(), windowIcon16Colour()};
+  return {windowIcon32Mono(), windowIconColour(32), windowIcon16Colour()};
+}
+
+IndexedImage desktopIcon(int size) {
+  return size == 16 ? windowIcon16Colour() : windowIconColour(size);
 }
 
 }  // namespace pixelart
