@@ -9,7 +9,6 @@
 #endif
 
 namespace platform::windows1252 {
-namespace {
 
 const std::array<char16_t, 256>& Table() {
   static const std::array<char16_t, 256> table = [] {
@@ -25,8 +24,6 @@ const std::array<char16_t, 256>& Table() {
   }();
   return table;
 }
-
-}  // namespace
 
 QChar* DecodeInto(QByteArrayView bytes, QChar* out) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());

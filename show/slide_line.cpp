@@ -40,9 +40,10 @@ void WriteLine(int recordNumber, const Record& fields, QChar* out) {
   *out++ = QChar(u'0' + number % 10);
   *out++ = u' ';
   *out++ = u' ';
+  const auto& table = platform::windows1252::Table();
   for (std::size_t i = 0; i < kWidths.size(); ++i) {
     const QByteArrayView value = fields[i].first(std::min<qsizetype>(fields[i].size(), kWidths[i]));
-    out = platform::windows1252::DecodeInto(value, out);
+    out = platform::windows1252::DecodeFewInto(value, out, table);
     out = std::fill_n(out, kWidths[i] - value.size(), QChar(u' '));
   }
   platform::windows1252::DecodeInto(fields[9], out);
