@@ -105,20 +105,30 @@ bool Form::event(QEvent* event) {
             this, [this] { Framed(); }, Qt::QueuedConnection);
       }
       break;
+    case QEvent::Paint:
+      if (otherScreensToPrefetch_) {
+        otherScreensToPrefetch_ = false;
+        // After this paint, once its pixels have gone to the window system.
+        QMetaObject::invokeMethod(
+            this, [this] { PrefetchControlPictures(false); }, Qt::QueuedConnection);
+      }
+      break;
     default:
       break;
   }
   return QWidget::event(event);
 }
 
-void Form::PrefetchPictures() const {
+void Form::PrefetchPictures() {
   picture_.Prefetch(DevicePixels(this, picture_.size()));
-  // What the first paint draws first, then what other screens of the window show.
-  for (const bool seenFirst : {true, false}) {
-    for (const QWidget* child : findChildren<QWidget*>()) {
-      const auto* control = dynamic_cast<const Control*>(child);
-      if (control && child->isVisibleTo(this) == seenFirst) control->PrefetchPicture();
-    }
+  PrefetchControlPictures(true);
+  otherScreensToPrefetch_ = true;
+}
+
+void Form::PrefetchControlPictures(bool seenFirst) const {
+  for (const QWidget* child : findChildren<QWidget*>()) {
+    const auto* control = dynamic_cast<const Control*>(child);
+    if (control && child->isVisibleTo(this) == seenFirst) control->PrefetchPicture();
   }
 }
 

@@ -56,9 +56,10 @@ class Form : public QWidget {
   // manager the window has no frame, and it is never called.
   void WhenFramed(std::function<void()> placeAgain);
 
-  // Starts decoding, in the background, the pictures of the window and its controls: those
-  // its first paint draws first, then those of its other screens.
-  void PrefetchPictures() const;
+  // Starts decoding, in the background, the pictures of the window and of the controls its
+  // first paint draws; those of its other screens follow once that paint is done, so that
+  // until then the window system and the first paint have the processors to themselves.
+  void PrefetchPictures();
 
  protected:
   bool event(QEvent* event) override;
@@ -70,10 +71,12 @@ class Form : public QWidget {
  private:
   void PlaceFrame(QPoint outer);
   void Framed();
+  void PrefetchControlPictures(bool seenFirst) const;
 
   Picture picture_;
   std::optional<QPoint> placed_;  // where the frame's top-left corner was put
   bool framed_ = false;
+  bool otherScreensToPrefetch_ = false;
   std::function<void()> whenFramed_;
   bool unloaded_ = false;
   QEventLoop* modalLoop_ = nullptr;

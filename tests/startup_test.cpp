@@ -2,8 +2,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "info/subs.h"
+#include "platform/background.h"
 #include "platform/files.h"
 #include "platform/twips.h"
 #include "tests/fixture.h"
@@ -61,6 +63,24 @@ TEST(StartUp, SetsFoldersMeasuresAndPlaces) {
   EXPECT_EQ(place(window->Frame3), (std::vector<double>{0, 9500, 15360, 1260}));
   // An image holds whole pixels: 940 twips are 62.7 pixels, shown as 63.
   EXPECT_EQ(place(window->Image4), (std::vector<double>{200, 160, 4800, 945}));
+}
+
+// The menu's pictures are decoded ahead as the window is made; those of the show screen,
+// hidden at first, once the first paint is done, so that they do not compete with it.
+TEST(StartUp, ShowScreenPicturesAreDecodedAheadAfterTheFirstPaint) {
+  DemoFolder folder;
+  auto window = StartedWindow();
+  platform::WaitForBackground();
+  const platform::Picture& barPanel = window->Image5->picture();
+  EXPECT_EQ(barPanel.heldBytes(), 0);
+  EXPECT_GT(window->Image1->picture().heldBytes(), 0);  // the menu panel
+
+  window->show();
+  while (!window->windowHandle()->isExposed()) QCoreApplication::processEvents();
+  window->repaint();
+  QCoreApplication::processEvents();
+  platform::WaitForBackground();
+  EXPECT_GT(barPanel.heldBytes(), 0);
 }
 
 TEST(StartUp, CentresTheWindowOnTheScreen) {
