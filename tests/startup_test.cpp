@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "assets/builtin.h"
 #include "info/subs.h"
 #include "platform/background.h"
 #include "platform/files.h"
@@ -69,6 +70,10 @@ TEST(StartUp, SetsFoldersMeasuresAndPlaces) {
 // hidden at first, once the first paint is done, so that they do not compete with it.
 TEST(StartUp, ShowScreenPicturesAreDecodedAheadAfterTheFirstPaint) {
   DemoFolder folder;
+  // Built-in pictures are shared by every window of the process: one made by an earlier
+  // test may have decoded it.
+  platform::WaitForBackground();
+  builtin::Picture("bar_panel.jpg").releasePixels();
   auto window = StartedWindow();
   platform::WaitForBackground();
   const platform::Picture& barPanel = window->Image5->picture();
