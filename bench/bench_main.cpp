@@ -311,20 +311,24 @@ int main(int argc, char** argv) {
 
   std::printf("\nRatios of medians against baselines measured in this run:\n");
   bool ok = true;
-  ok &= Compare(reporter, "load 30000 records / load 10000 records", "LoadScript/30000",
-                "LoadScript/10000", 3.6);
-  ok &= Compare(reporter, "load 100000 records / load 10000 records", "LoadScript/100000",
-                "LoadScript/10000", 12);
-  ok &= Compare(reporter, "load 10000 records / read and decode the same file",
-                "LoadScript/10000", "ReadAndDecode/10000", 3.0);
-  ok &= Compare(reporter, "show a 1024x768 slide and repaint / decode it", "ShowSlide/vga",
-                "Decode/vga", 1.5);
-  ok &= Compare(reporter, "show a 6000x4000 slide and repaint / decode it", "ShowSlide/foto",
-                "Decode/foto", 0.6);
-  ok &= Compare(reporter, "show a slide decoded ahead / decode it", "ShowSlideDecodedAhead",
-                "Decode/vga", 0.3);
-  ok &= Compare(reporter, "check a folder of 100 1024x768 slides / decode its pictures",
-                "CheckFolder", "DecodeFolder", 1.5);
+  struct Ratio {
+    const char* what;
+    const char* measured;
+    const char* baseline;
+    double limit;
+  };
+  const Ratio ratios[] = {
+      {"load 30000 records / load 10000 records", "LoadScript/30000", "LoadScript/10000", 3.6},
+      {"load 100000 records / load 10000 records", "LoadScript/100000", "LoadScript/10000", 12},
+      {"load 10000 records / read and decode the same file", "LoadScript/10000",
+       "ReadAndDecode/10000", 3.0},
+      {"show a 1024x768 slide and repaint / decode it", "ShowSlide/vga", "Decode/vga", 1.5},
+      {"show a 6000x4000 slide and repaint / decode it", "ShowSlide/foto", "Decode/foto", 0.6},
+      {"show a slide decoded ahead / decode it", "ShowSlideDecodedAhead", "Decode/vga", 0.3},
+      {"check a folder of 100 1024x768 slides / decode its pictures", "CheckFolder", "DecodeFolder",
+       1.5},
+  };
+  for (const Ratio& r : ratios) ok &= Compare(reporter, r.what, r.measured, r.baseline, r.limit);
   const auto held = reporter.heldMB.find("ShowSlide/foto");
   ok &= Check("memory held for the 6000x4000 slide, MB",
               held == reporter.heldMB.end() ? -1.0 : held->second, 16);

@@ -828,23 +828,14 @@ int main(int argc, char** argv) {
   }
   // This process draws the photos off the screen; the programs are shown on the display.
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-    const QString runtime = folder.filePath(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-  }
+  bench::EnsureRuntimeFolder(folder.path());
   QGuiApplication app(argc, argv);
   QElapsedTimer run;
   run.start();
   try {
     VirtualDisplay display(QSize(kScreenWidth, kScreenHeight));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-                             "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"}) {
-      environment.remove(QLatin1String(name));
-    }
+    for (const char* name : bench::kScreenSettings) environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("DISPLAY"), display.name());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // feh reads its settings from the home folder: it gets an empty one.

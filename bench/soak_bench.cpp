@@ -438,19 +438,10 @@ int main(int argc, char** argv) {
   }
   try {
     VirtualDisplay display(QSize(1280, 1024));
-    for (const char* name : {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-                             "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"}) {
-      qunsetenv(name);
-    }
+    for (const char* name : bench::kScreenSettings) qunsetenv(name);
     qputenv("DISPLAY", display.name().toLatin1());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-      const QString runtime = folder.filePath(QStringLiteral("runtime"));
-      QDir().mkpath(runtime);
-      QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-      qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    }
+    bench::EnsureRuntimeFolder(folder.path());
     QGuiApplication app(argc, argv);  // reads the display the program is shown on
 
     const QString programFolder = folder.filePath(QStringLiteral("programm"));

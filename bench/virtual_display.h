@@ -3,8 +3,8 @@
 #include <sys/types.h>
 
 #include <QSize>
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
 #include <string>
 
 // What the benchmarks that drive the real program on a display of their own share.
@@ -19,6 +19,18 @@ struct Broken {
 
 // The resident memory of a process in kB, as /proc reports it.
 long ResidentKB(qint64 pid);
+
+// The environment variables that would change how a Qt program draws (scaling, fonts,
+// theme, another window system): removed for the programs a benchmark runs.
+inline constexpr const char* kScreenSettings[] = {
+    "WAYLAND_DISPLAY",           "QT_SCALE_FACTOR",
+    "QT_SCREEN_SCALE_FACTORS",   "QT_AUTO_SCREEN_SCALE_FACTOR",
+    "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI",
+    "QT_QPA_PLATFORMTHEME",      "QT_STYLE_OVERRIDE"};
+
+// Qt wants XDG_RUNTIME_DIR; where it is not set, a private folder in `folder` is made and
+// named in it.
+void EnsureRuntimeFolder(const QString& folder);
 
 // Xvfb on a display number it finds free itself and reports once it accepts clients.
 // It ends with this process, however this process ends.
