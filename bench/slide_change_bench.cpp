@@ -59,6 +59,7 @@
 #include "show/demo_folder.h"
 #include "show/script_reader.h"
 #include "show/slide_line.h"
+#include "tests/e2e/places.h"
 
 namespace {
 
@@ -87,11 +88,12 @@ constexpr int kScreenWidth = 3072;
 constexpr int kScreenHeight = 1024;
 
 // Client coordinates of the main window, from its design.
-const QRect kDemo(400, 348, 113, 19);
-const QRect kStarten(578, 417, 142, 21);
-const QRect kStop(238, 3, 80, 20);
-const QRect kLangsamer(586, 3, 80, 20);
-const QRect kShowSeen(0, 27, 1016, 604);  // the part of the show area the window shows
+using places::kDemo;
+using places::kLangsamer;
+using places::kStarten;
+using places::kStop;
+// The part of the show area the window shows.
+const QRect kShowSeen = places::kShowArea.intersected(QRect(QPoint(0, 0), places::kClient));
 
 constexpr int kPhotos = 10;
 const QSize kPhotoSize(6000, 4000);
@@ -437,18 +439,8 @@ class Bench {
     }
   }
 
-  // A button of the main window is shown when its bevel is: light top and left, dark
-  // bottom and right.
-  bool ButtonShown(const Watched& w, QRect b) {
-    const QImage image = x_.Grab(w.window, b);
-    const auto is = [&](int px, int py, QRgb colour) {
-      return (image.pixel(px, py) & 0xffffff) == colour;
-    };
-    const int bw = b.width();
-    const int bh = b.height();
-    return is(1, 0, 0xffffff) && is(0, bh / 2, 0xffffff) && is(bw / 2, bh - 1, 0x404040) &&
-           is(bw - 1, bh / 2, 0x404040);
-  }
+  // Whether the button at `b` is shown, told by its bevel.
+  bool ButtonShown(const Watched& w, QRect b) { return bench::BevelShown(x_.Grab(w.window, b)); }
 
   // Until no watched window has drawn anything for kQuietMs, and at least `atLeastMs`.
   void WaitQuiet(int atLeastMs) {
@@ -795,7 +787,8 @@ Result RunCase(XConnection& x, const Case& c, const QProcessEnvironment& environ
 long BareWindowKB(XConnection& x, const QProcessEnvironment& environment, const QString& log) {
   Bench bench(x, false);
   Program bare("the bare window", environment, log);
-  bare.Start(QStringLiteral(MORVIX_STARTUP_PROBE), {QStringLiteral("bare"), QStringLiteral("stay")});
+  bare.Start(QStringLiteral(MORVIX_STARTUP_PROBE),
+             {QStringLiteral("bare"), QStringLiteral("stay")});
   bench.Add(&bare);
   bench.WaitForWindow(QStringLiteral("the bare window"), {},
                       QByteArrayLiteral("morvix-startup-probe"));

@@ -37,12 +37,13 @@
 #include <vector>
 
 #include "bench/virtual_display.h"
+#include "tests/e2e/places.h"
 
 namespace {
 
 using bench::Break;
-using bench::ResidentKB;
 using bench::Broken;
+using bench::ResidentKB;
 using bench::VirtualDisplay;
 
 constexpr int kSlides = 50;
@@ -55,12 +56,13 @@ constexpr double kLimitMB = 1.0;
 constexpr int kRoundTrip = 2 * (kSlides - 1);
 
 // Client coordinates of the main window, from its design.
-const QRect kDemo(400, 348, 113, 19);
-const QRect kEnde(400, 406, 113, 19);
-const QRect kStarten(578, 417, 142, 21);
-const QRect kStop(238, 3, 80, 20);
-const QRect kLangsamer(586, 3, 80, 20);
-const QRect kShowSeen(0, 27, 1016, 604);  // the part of the show area the window shows
+using places::kDemo;
+using places::kEnde;
+using places::kLangsamer;
+using places::kStarten;
+using places::kStop;
+// The part of the show area the window shows.
+const QRect kShowSeen = places::kShowArea.intersected(QRect(QPoint(0, 0), places::kClient));
 
 // ---- The display ---------------------------------------------------------------------
 
@@ -255,17 +257,8 @@ class Visitor {
     return qHashBits(image.constBits(), static_cast<size_t>(image.sizeInBytes()));
   }
 
-  // A button is shown when its bevel is: light top and left, dark bottom and right.
-  bool ButtonShown(QRect b) const {
-    const QImage image = Grab(b);
-    const auto is = [&](int x, int y, QRgb colour) {
-      return (image.pixel(x, y) & 0xffffff) == colour;
-    };
-    const int w = b.width();
-    const int h = b.height();
-    return is(1, 0, 0xffffff) && is(0, h / 2, 0xffffff) && is(w / 2, h - 1, 0x404040) &&
-           is(w - 1, h / 2, 0x404040);
-  }
+  // Whether the button at `b` is shown, told by its bevel.
+  bool ButtonShown(QRect b) const { return bench::BevelShown(Grab(b)); }
 
   template <typename Check>
   void WaitFor(const QString& what, Check check, int timeoutMs = 15000) {

@@ -24,6 +24,16 @@ long ResidentKB(qint64 pid) {
   Break(QStringLiteral("no VmRSS in /proc status of %1").arg(pid));
 }
 
+bool BevelShown(const QImage& image) {
+  const auto is = [&](int x, int y, QRgb colour) {
+    return (image.pixel(x, y) & 0xffffff) == colour;
+  };
+  const int w = image.width();
+  const int h = image.height();
+  return is(1, 0, 0xffffff) && is(0, h / 2, 0xffffff) && is(w / 2, h - 1, 0x404040) &&
+         is(w - 1, h / 2, 0x404040);
+}
+
 void EnsureRuntimeFolder(const QString& folder) {
   if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
   const QString runtime = folder + QStringLiteral("/runtime");

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
@@ -19,6 +20,10 @@ struct Broken {
 
 // The resident memory of a process in kB, as /proc reports it.
 long ResidentKB(qint64 pid);
+
+// A button of the main window is shown when its bevel is: light top and left, dark bottom
+// and right. `image` is the button's place grabbed from the screen.
+bool BevelShown(const QImage& image);
 
 // The environment variables that would change how a Qt program draws (scaling, fonts,
 // theme, another window system): removed for the programs a benchmark runs.
