@@ -81,10 +81,13 @@ class morvix_demo : public platform::Form {
 
  private:
   void DecodeAhead(int n);
+  void HoldAround(int n);
   QSize DrawnSize(const platform::Picture& picture) const;
   void Design();
   void PlayerKeys();
   void Centre();
 
   SlidePictures slidePictures_;  // the slide pictures held decoded
+  int shownSlide_ = 0;            // the position demoshow showed last
+  int travel_ = 1;                // the way the show stepped last: 1 forward, -1 back
 };

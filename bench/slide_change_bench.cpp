@@ -6,8 +6,10 @@
 // program folder of its own with a demo started, and feh in a window of the show area's size
 // showing the same pictures in the same order. They are stepped alternately, one step of
 // ours, one of feh's, so that the load of a shared machine falls on both alike. Two demos:
-// the shipped demonstration and ten 6000 x 4000 photos. Prints the medians (with their
-// minimum and maximum) and the ratios against feh's in the form of the other benchmarks.
+// the shipped demonstration and ten 6000 x 4000 photos, each walked forward to its last
+// slide and back again with "<<  zurück" (Left). Prints the medians of the steps forward and
+// of the steps back (with their minimum and maximum) and the ratios against feh's in the
+// form of the other benchmarks.
 // It also reads the program's resident memory after each step of the shipped demonstration
 // and compares the most it reads with that of a bare Qt window with the same backdrop.
 //
@@ -81,6 +83,11 @@ constexpr double kLimitShipped = 0.35;
 constexpr double kLimitPhotos = 0.05;
 constexpr double kLimitP90Ms = 16;
 constexpr double kLimitMemory = 1.45;
+// From the show back to the menu, key press to pixels: the median of the program before its
+// hidden screen's pictures were given back was 4.0 ms on this machine, and giving them back may
+// cost it a fifth more at most.
+constexpr double kLimitMenuMs = 1.2 * 4.0;
+constexpr int kMenuReturns = 7;
 
 // The screen is wide enough to hold feh's window at its left and the program's window,
 // which centres itself, beside it.
@@ -102,6 +109,7 @@ const QSize kPhotoSize(6000, 4000);
 constexpr xcb_keysym_t kRight = 0xff53;
 constexpr xcb_keysym_t kLeft = 0xff51;
 constexpr xcb_keysym_t kMinus = 0x2d;
+constexpr xcb_keysym_t kEscape = 0xff1b;
 
 using Clock = std::chrono::steady_clock;
 
@@ -501,6 +509,9 @@ class Bench {
     return ms;
   }
 
+  // The show area of `w` has been changed on purpose between two steps.
+  void Forget(const Watched& w) { shown_.erase(w.window); }
+
   XConnection& x() { return x_; }
 
  private:
@@ -623,15 +634,22 @@ void Place(const QString& from, const QString& to) {
   if (!QFile::copy(from, to)) Break(QStringLiteral("cannot copy %1 to %2").arg(from, to));
 }
 
+// The executable under test: the one built beside this benchmark, or the one given with
+// --program (an earlier build, say, to measure what a change did).
+QString& Executable() {
+  static QString executable = QStringLiteral(MORVIX_DEMO_EXECUTABLE);
+  return executable;
+}
+
 // A program folder: the executable, the script and its pictures.
 void MakeFolder(const QString& folder, const QString& script, const QString& pictures) {
   if (!QDir().mkpath(folder + QStringLiteral("/daten"))) {
     Break(QStringLiteral("cannot make ") + folder + QStringLiteral("/daten"));
   }
   const QString executable = folder + QStringLiteral("/morvix-demo");
-  if (!QFile::copy(QStringLiteral(MORVIX_DEMO_EXECUTABLE), executable) ||
+  if (!QFile::copy(Executable(), executable) ||
       !QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-    Break(QStringLiteral("cannot copy " MORVIX_DEMO_EXECUTABLE " to ") + executable);
+    Break(QStringLiteral("cannot copy %1 to %2").arg(Executable(), executable));
   }
   Place(script, folder + QStringLiteral("/morvix.dmo"));
   for (const QString& name : QDir(pictures).entryList(QDir::Files)) {
@@ -686,12 +704,16 @@ bool Check(const char* what, double value, double limit) {
 struct Case {
   const char* title;
   QString folder;  // the program folder
-  int passes;      // walks from the first slide to the last
+  int passes;      // walks from the first slide to the last and back
+  int menuReturns;  // times the show is left for the menu with Escape, and started again
 };
 
 struct Result {
-  std::vector<double> ours;
+  std::vector<double> ours;  // steps forward
   std::vector<double> feh;
+  std::vector<double> oursBack;  // steps back
+  std::vector<double> fehBack;
+  std::vector<double> menu;  // from the show back to the menu
   long oursPeakKB = 0;  // the program's resident memory, the most read after a step
 };
 
@@ -746,8 +768,11 @@ Result RunCase(XConnection& x, const Case& c, const QProcessEnvironment& environ
   press(kDemo);
   bench.WaitFor(QStringLiteral("\"starten\""),
                 [&] { return bench.ButtonShown(oursWindow, kStarten); });
-  press(kStarten);
-  bench.WaitFor(QStringLiteral("the show"), [&] { return bench.ButtonShown(oursWindow, kStop); });
+  const auto startShow = [&] {
+    press(kStarten);
+    bench.WaitFor(QStringLiteral("the show"), [&] { return bench.ButtonShown(oursWindow, kStop); });
+  };
+  startShow();
   // The slowest pace keeps the show's own timer out of the steps: 20 s from each ">>  vor".
   // Five presses take the interval from 10 s to 20 s, the sixth finds the limit and hides
   // the button.
@@ -761,15 +786,8 @@ Result RunCase(XConnection& x, const Case& c, const QProcessEnvironment& environ
 
   Result result;
   for (int pass = 1; pass <= c.passes; ++pass) {
-    if (pass > 1) {
-      // Back to the first slide, untimed: the program pauses on "<<  zurück", and its
-      // next ">>  vor" plays on.
-      for (Watched* w : {&oursWindow, &fehWindow}) {
-        for (int s = slides; s > 1; --s) {
-          bench.Step(*w, kLeft, QStringLiteral("back to slide %1").arg(s - 1));
-        }
-      }
-    }
+    // Forward from the first slide to the last, then back to the first: the program pauses
+    // on "<<  zurück", and its next ">>  vor" plays on.
     for (int s = 2; s <= slides; ++s) {
       const QString what =
           QStringLiteral("%1, step to slide %2").arg(QLatin1String(c.title)).arg(s);
@@ -777,6 +795,25 @@ Result RunCase(XConnection& x, const Case& c, const QProcessEnvironment& environ
       result.oursPeakKB = std::max(result.oursPeakKB, ResidentKB(ours.pid()));
       result.feh.push_back(bench.Step(fehWindow, kRight, what));
     }
+    for (int s = slides - 1; s >= 1; --s) {
+      const QString what =
+          QStringLiteral("%1, step back to slide %2").arg(QLatin1String(c.title)).arg(s);
+      result.oursBack.push_back(bench.Step(oursWindow, kLeft, what));
+      result.oursPeakKB = std::max(result.oursPeakKB, ResidentKB(ours.pid()));
+      result.fehBack.push_back(bench.Step(fehWindow, kLeft, what));
+    }
+  }
+  // Back to the menu from the show ("abbrechen", Escape), which has been playing for a while;
+  // then into the show again and a step on, untimed.
+  for (int i = 1; i <= c.menuReturns; ++i) {
+    result.menu.push_back(
+        bench.Step(oursWindow, kEscape, QStringLiteral("back to the menu %1").arg(i)));
+    press(kDemo);
+    bench.WaitFor(QStringLiteral("\"starten\""),
+                  [&] { return bench.ButtonShown(oursWindow, kStarten); });
+    startShow();
+    bench.Forget(oursWindow);
+    bench.Step(oursWindow, kRight, QStringLiteral("a step after the show started again"));
   }
   bench.CheckRunning();
   return result;
@@ -813,7 +850,17 @@ void PrintSteps(const char* who, const std::vector<double>& ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool trace = argc > 1 && std::strcmp(argv[1], "--trace") == 0;
+  bool trace = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--trace") == 0) {
+      trace = true;
+    } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+      Executable() = QFile::decodeName(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: morvix-slide-change-bench [--trace] [--program EXECUTABLE]\n");
+      return 2;
+    }
+  }
   QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvix-slide-change-XXXXXX"));
   if (!folder.isValid()) {
     std::fprintf(stderr, "slide change: no temporary folder\n");
@@ -860,8 +907,8 @@ int main(int argc, char** argv) {
     XConnection x(display.name());
     const long bareKB =
         BareWindowKB(x, environment, folder.filePath(QStringLiteral("bare-stderr.txt")));
-    const Case shippedCase{"shipped demonstration", shipped, 2};
-    const Case photoCase{"6000x4000 photos", photos, 1};
+    const Case shippedCase{"shipped demonstration", shipped, 2, kMenuReturns};
+    const Case photoCase{"6000x4000 photos", photos, 1, 0};
     Result a;
     Result b;
     try {
@@ -877,18 +924,29 @@ int main(int argc, char** argv) {
     const Figures fehA = Summarise(a.feh);
     const Figures oursB = Summarise(b.ours);
     const Figures fehB = Summarise(b.feh);
-    const auto line = [](const char* title, size_t steps, const Figures& o, const Figures& f) {
+    const Figures oursBackA = Summarise(a.oursBack);
+    const Figures fehBackA = Summarise(a.fehBack);
+    const Figures oursBackB = Summarise(b.oursBack);
+    const Figures fehBackB = Summarise(b.fehBack);
+    const auto line = [](const char* title, const std::vector<double>& ours,
+                         const std::vector<double>& feh) {
+      const Figures o = Summarise(ours);
+      const Figures f = Summarise(feh);
       std::printf(
-          "slide change, %s, %zu steps each, ms: ours median %.1f (min %.1f, max %.1f), "
+          "slide change%s, %zu steps each, ms: ours median %.1f (min %.1f, max %.1f), "
           "feh median %.1f (min %.1f, max %.1f)\n",
-          title, steps, o.median, o.min, o.max, f.median, f.min, f.max);
+          title, ours.size(), o.median, o.min, o.max, f.median, f.min, f.max);
+      PrintSteps("ours", ours);
+      PrintSteps("feh", feh);
     };
-    line(shippedCase.title, a.ours.size(), oursA, fehA);
-    PrintSteps("ours", a.ours);
-    PrintSteps("feh", a.feh);
-    line(photoCase.title, b.ours.size(), oursB, fehB);
-    PrintSteps("ours", b.ours);
-    PrintSteps("feh", b.feh);
+    line(", shipped demonstration", a.ours, a.feh);
+    line(" back, shipped demonstration", a.oursBack, a.fehBack);
+    line(", 6000x4000 photos", b.ours, b.feh);
+    line(" back, 6000x4000 photos", b.oursBack, b.fehBack);
+    const Figures menu = Summarise(a.menu);
+    std::printf("back to the menu, %zu times, ms: median %.1f (min %.1f, max %.1f)\n",
+                a.menu.size(), menu.median, menu.min, menu.max);
+    PrintSteps("ours", a.menu);
     std::printf(
         "resident memory: the program, the most after a step of the shipped demonstration, "
         "%ld kB; a bare Qt window with the backdrop %ld kB\n",
@@ -900,6 +958,14 @@ int main(int argc, char** argv) {
     ok &= Check("slide change / feh, 6000x4000 photos", oursB.median / fehB.median, kLimitPhotos);
     ok &= Check("slide change, 90th percentile of our steps on the shipped slides, ms", oursA.p90,
                 kLimitP90Ms);
+    ok &= Check("slide change back / feh, shipped demonstration",
+                oursBackA.median / fehBackA.median, kLimitShipped);
+    ok &= Check("slide change back / feh, 6000x4000 photos", oursBackB.median / fehBackB.median,
+                kLimitPhotos);
+    ok &= Check("slide change back, 90th percentile of our steps on the shipped slides, ms",
+                oursBackA.p90, kLimitP90Ms);
+    ok &= Check("back to the menu from the show, median, ms", Summarise(a.menu).median,
+                kLimitMenuMs);
     ok &= Check("resident memory during the shipped demonstration / bare window",
                 static_cast<double>(a.oursPeakKB) / bareKB, kLimitMemory);
     return ok ? 0 : 1;

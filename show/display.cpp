@@ -81,7 +81,29 @@ void morvix_demo::demoshow(int n) {
   Image6->setAccessibleName(Label1->text().replace(u'\n', u' '));
   platform::accessibility::AnnounceNewText(Label1);
 
-  DecodeAhead(n + 1);
+  // The direction of travel: a slide before the one shown last is a step back, and the next
+  // step is taken to go the same way. Showing the same slide again keeps the direction.
+  if (n < shownSlide_) travel_ = -1;
+  if (n > shownSlide_) travel_ = 1;
+  shownSlide_ = n;
+  HoldAround(n);
+  DecodeAhead(n + travel_);
+  // The menu's pictures, given back while the show plays, are decoded again before the show
+  // ends on its own.
+  if (n == List2->ListCount()) PrefetchHiddenPictures();
+}
+
+// Keeps the pictures of the slides around slide n, the one before it, its own and the one
+// after it, and gives back the others: whichever way the show steps next, its picture is
+// held.
+void morvix_demo::HoldAround(int n) {
+  QStringList around;
+  for (int p = n - 1; p <= n + 1; ++p) {
+    const int k = p - 1;
+    if (k < 0 || k >= List2->ListCount()) continue;
+    around << demo::PicturePath(datenpfad, slide::ParseLine(List2->List(k)).picture);
+  }
+  slidePictures_.KeepOnly(around);
 }
 
 // Starts decoding the picture of slide n, in the background, at the size it will be drawn

@@ -49,6 +49,9 @@ void morvix_demo::Command1_Click(std::int16_t Index) {
   Label3->setVisible(false);
   Label11->setVisible(true);
   dauer();
+  // The show's pictures, given back while the menu was up, are decoded again while the
+  // visitor reads the notice.
+  PrefetchHiddenPictures();
 }
 
 // Puts the running-time notice into Label11 and shows the start and cancel buttons.
@@ -66,6 +69,7 @@ void morvix_demo::Command2_Click(std::int16_t Index) {
   if (Index == 1) {
     Timer1->setEnabled(true);
     nr = 1;
+    shownSlide_ = 0;  // a new show goes forward from its first slide
     demoshow(1);  // the first slide is loaded while the menu is still up
     vis_1(0);
     Picture1->setVisible(true);

@@ -21,3 +21,7 @@ void SlidePictures::Keep(const QString& path, const platform::Picture& picture) 
   held_.insert(held_.begin(), {path, file.lastModified(), file.size(), picture});
   if (held_.size() > kHeld) held_.resize(kHeld);
 }
+
+void SlidePictures::KeepOnly(const QStringList& paths) {
+  std::erase_if(held_, [&](const Held& held) { return !paths.contains(held.path); });
+}

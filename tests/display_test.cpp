@@ -302,6 +302,28 @@ TEST_F(AheadTest, ThePreviousSlideIsStillHeld) {
   EXPECT_TRUE(DecodedForItsPaint());
 }
 
+// Stepping back decodes the slide before ahead, and the slides around the one shown stay
+// held, so that turning round again finds its picture too.
+TEST_F(AheadTest, StepsBackAreDecodedAheadAndTheNeighboursStayHeld) {
+  Start({{300, 200}, {400, 300}, {500, 400}, {600, 300}, {300, 500}});
+  for (int n = 2; n <= 5; ++n) {
+    platform::WaitForBackground();
+    window->Command5_Click(3);  // ">>  vor"
+  }
+  for (int n = 4; n >= 1; --n) {
+    platform::WaitForBackground();
+    window->Command5_Click(2);  // "<<  zurück"
+    ASSERT_EQ(window->nr, n);
+    EXPECT_TRUE(DecodedForItsPaint()) << "back to slide " << n << " was not ready";
+  }
+  for (int n = 2; n <= 3; ++n) {
+    platform::WaitForBackground();
+    window->Command5_Click(3);
+    ASSERT_EQ(window->nr, n);
+    EXPECT_TRUE(DecodedForItsPaint()) << "forward again to slide " << n << " was not ready";
+  }
+}
+
 TEST_F(AheadTest, AheadAndOnTheSpotDrawTheSamePixels) {
   Start({{300, 200}, {1300, 700}, {200, 300}}, true);
   for (int n = 2; n <= 3; ++n) {
