@@ -15,7 +15,36 @@ namespace {
 
 QString ResourcePath(const char* name) { return QStringLiteral(":/assets/") + QLatin1String(name); }
 
+struct Ready {
+  const ReadyPixels* entries = nullptr;
+  std::size_t count = 0;
+  const unsigned char* data = nullptr;
+};
+
+Ready& Registered() {
+  static Ready ready;
+  return ready;
+}
+
 }  // namespace
+
+QList<QImage> ReadyImages(const QString& name) {
+  // The built-in data stays put until the program ends: the images share it, read-only.
+  QList<QImage> images;
+  const Ready& ready = Registered();
+  for (std::size_t i = 0; i < ready.count; ++i) {
+    const ReadyPixels& e = ready.entries[i];
+    if (name != QLatin1String(e.name)) continue;
+    images << QImage(ready.data + e.offset, e.width, e.height, e.bytesPerLine,
+                     static_cast<QImage::Format>(e.format));
+  }
+  return images;
+}
+
+bool RegisterReadyPixels(const ReadyPixels* entries, std::size_t count, const unsigned char* data) {
+  Registered() = {entries, count, data};
+  return true;
+}
 
 platform::Picture Picture(const char* name) {
   // One picture per name, shared by every control and window that shows it, so that it
@@ -26,6 +55,7 @@ platform::Picture Picture(const char* name) {
     QString error;
     picture = platform::Picture::Load(ResourcePath(name), &error);
     if (picture.isNull()) throw platform::RuntimeFailure(error);
+    for (const QImage& image : ReadyImages(QLatin1String(name))) picture.setReadyPixels(image);
   }
   return picture;
 }

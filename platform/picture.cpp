@@ -49,6 +49,7 @@ struct Picture::Data {
   // sizes and the background of a bar, and none of them should push another out.
   std::map<std::pair<int, int>, QImage> images;
   std::map<std::pair<int, int>, std::shared_future<QImage>> pending;  // decodes ahead
+  std::map<std::pair<int, int>, QImage> ready;  // made before the program ran, never decoded
   QString place;        // what the picture is, for a failure message
   QString decodeError;  // why the last decode gave no pixels
 };
@@ -98,7 +99,7 @@ void Picture::Prefetch(QSize target) const {
   if (!data_ || target.isEmpty()) return;
   std::lock_guard lock(data_->mutex);
   const auto key = Key(target);
-  if (data_->images.count(key) || data_->pending.count(key)) return;
+  if (data_->ready.count(key) || data_->images.count(key) || data_->pending.count(key)) return;
   data_->pending[key] = Ahead<QImage>([path = data_->path, natural = data_->size, target] {
     QString error;
     return Decode(path, natural, target, &error);
@@ -109,6 +110,7 @@ QImage Picture::imageAt(QSize target) const {
   if (!data_ || target.isEmpty()) return {};
   std::unique_lock lock(data_->mutex);
   const auto key = Key(target);
+  if (const auto made = data_->ready.find(key); made != data_->ready.end()) return made->second;
   if (const auto done = data_->images.find(key); done != data_->images.end()) return done->second;
   if (const auto ahead = data_->pending.find(key); ahead != data_->pending.end()) {
     // Decoding this size has begun: finishing it is never slower than starting again.
@@ -153,6 +155,7 @@ qsizetype Picture::heldBytes() const {
   if (!data_) return 0;
   std::lock_guard lock(data_->mutex);
   qsizetype bytes = 0;
+  for (const auto& [size, image] : data_->ready) bytes += image.sizeInBytes();
   for (const auto& [size, image] : data_->images) bytes += image.sizeInBytes();
   for (const auto& [size, ahead] : data_->pending) {
     if (ahead.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
@@ -166,6 +169,34 @@ void Picture::releasePixels() const {
   if (!data_) return;
   std::lock_guard lock(data_->mutex);
   data_->images.clear();
+  for (const auto& [size, image] : data_->ready) {
+    GiveBackPages(image.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
+  }
+}
+
+void Picture::releasePixelsAt(QSize target) const {
+  if (!data_) return;
+  std::lock_guard lock(data_->mutex);
+  const auto key = Key(target);
+  data_->images.erase(key);
+  data_->pending.erase(key);  // a decode under way finishes for nothing
+  if (const auto made = data_->ready.find(key); made != data_->ready.end()) {
+    GiveBackPages(made->second.constBits(), static_cast<std::size_t>(made->second.sizeInBytes()));
+  }
+}
+
+void Picture::setReadyPixels(const QImage& image) const {
+  if (!data_ || image.isNull()) return;
+  std::lock_guard lock(data_->mutex);
+  data_->ready[Key(image.size())] = image;
+}
+
+QList<QSize> Picture::decodedSizes() const {
+  QList<QSize> sizes;
+  if (!data_) return sizes;
+  std::lock_guard lock(data_->mutex);
+  for (const auto& [size, image] : data_->images) sizes << QSize(size.first, size.second);
+  return sizes;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -55,11 +56,23 @@ class Picture {
   // when first drawn.
   void Prefetch(QSize target) const;
 
-  // Bytes held by the decoded pixels, of every size, decoded ahead or when drawn.
+  // Bytes held by the pixels, of every size: ready, decoded ahead or decoded when drawn.
   qsizetype heldBytes() const;
 
   // Drops the decoded pixels (they are decoded again when next drawn).
   void releasePixels() const;
+  // The same for the pixels at `target` alone, decoded, decoded ahead or ready.
+  void releasePixelsAt(QSize target) const;
+
+  // Pixels made before the program ran, ready to draw at their own size: drawing the
+  // picture at that size takes them as they are, without decoding. They are not copied and
+  // must stay until the program ends (built into it, say). releasePixels gives their memory
+  // pages back; they are read in again from where they came from when next drawn.
+  void setReadyPixels(const QImage& image) const;
+
+  // The sizes the pixels have been decoded at, as drawn or asked for (not those decoded
+  // ahead and not yet used, nor the ready ones).
+  QList<QSize> decodedSizes() const;
 
  private:
   struct Data;

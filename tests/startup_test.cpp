@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -139,6 +140,51 @@ TEST(ScreenModes, StartUpEndsInMenuMode) {
            w->Picture1, w->Frame2, w->Frame3, w->Label1, w->Label11, w->Command1[1], w->Command1[6],
            w->Command2[1], w->Command2[2], w->List2, w->Picture6}) {
     EXPECT_FALSE(unseen->widget()->isVisible());
+  }
+}
+
+}  // namespace
+
+// ---- The first screen's pictures built into the program, ready to draw ----
+
+namespace {
+
+QStringList BuiltInPictures() {
+  return QDir(QStringLiteral(":/assets")).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+}
+
+// Each image built in is what decoding its JPEG gives at its size, pixel for pixel.
+TEST(ReadyPixels, AreWhatTheirJpegDecodesTo) {
+  int images = 0;
+  for (const QString& name : BuiltInPictures()) {
+    for (const QImage& ready : builtin::ReadyImages(name)) {
+      QString error;
+      const platform::Picture jpeg =
+          platform::Picture::Load(QStringLiteral(":/assets/") + name, &error);
+      ASSERT_FALSE(jpeg.isNull()) << error.toStdString();
+      const QImage decoded = jpeg.imageAt(ready.size());
+      EXPECT_EQ(ready.format(), decoded.format()) << name.toStdString();
+      EXPECT_TRUE(ready == decoded) << name.toStdString() << " at " << ready.width() << " x "
+                                    << ready.height();
+      ++images;
+    }
+  }
+  EXPECT_GE(images, 5) << "the menu shows at least the backdrop, the panel, two logos and a card";
+}
+
+// Painting the first screen decodes no built-in picture: each is drawn from ready pixels.
+TEST(ReadyPixels, TheFirstScreenIsDrawnWithoutDecoding) {
+  DemoFolder folder;
+  platform::WaitForBackground();
+  // Built-in pictures are shared by every window of the process: earlier tests decoded some.
+  for (const QString& name : BuiltInPictures()) {
+    builtin::Picture(name.toLatin1().constData()).releasePixels();
+  }
+  auto window = StartedWindow();
+  window->grab();
+  for (const QString& name : BuiltInPictures()) {
+    EXPECT_TRUE(builtin::Picture(name.toLatin1().constData()).decodedSizes().isEmpty())
+        << name.toStdString() << " was decoded for the first screen";
   }
 }
 
