@@ -71,6 +71,10 @@ void morvix_demo::vis_1(int x) {
   Frame3->setVisible(!a);
   Command3[1]->setVisible(a);
   Command3[2]->setVisible(a);
+  // What the screen now hidden drew is given back once the new one is painted; with the
+  // menu, the show's slides too.
+  if (a) slidePictures_.KeepOnly({});
+  ScreenSwitched();
 }
 
 void morvix_demo::CloseBoxPressed() { platform::EndProgram(); }

@@ -116,6 +116,7 @@ void morvix_demo::Design() {
   Picture6->setBackColor(design::kNavy);
   Picture6->setBorder(true);
   Picture6->setAutoSize(true);
+  NeverShown(Picture6);  // it only measures the slide
 
   noticeButton(1, Place<CommandButton>(this, 8670, 6260, 2130, 315, false, 16),
                QStringLiteral("starten"));

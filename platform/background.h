@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <memory>
@@ -14,6 +15,16 @@ void RunInBackground(std::function<void()> work);
 
 // Waits until all work given to the background is done.
 void WaitForBackground();
+
+// Gives freed heap memory back to the system, in the background. The heap keeps freed
+// blocks for reuse, and giving them back makes the next large allocations fault their pages
+// in afresh: worth it once after a screen's pictures were given back, not after every slide.
+void ReturnFreedHeap();
+
+// Lets the system drop the whole memory pages inside [data, data + bytes). They must be
+// read-only pages mapped from a file (built into the program): they are read in again from
+// it when next touched.
+void GiveBackPages(const void* data, std::size_t bytes);
 
 // The result of `work`, computed in the background; get() waits for it.
 template <class T>

@@ -41,6 +41,12 @@ void Control::Move(double left, double top, double width, double height) {
   ApplyGeometry();
 }
 
+void Control::PrefetchPicture() const {
+  QSize device;
+  const Picture picture = DrawnPicture(&device);
+  if (!picture.isNull()) picture.Prefetch(device);
+}
+
 void Control::ApplyGeometry() {
   // Places count from the container's inner area, inside any border it has.
   QPoint origin;
@@ -212,7 +218,10 @@ void CommandButton::setBackColor(const QColor& color) {
   update();
 }
 
-void CommandButton::PrefetchPicture() const { picture_.Prefetch(DevicePixels(this, size())); }
+Picture CommandButton::DrawnPicture(QSize* device) const {
+  *device = DevicePixels(this, size());
+  return picture_;
+}
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {
   // Space presses the focused button on its own; Return and Enter press it as well.
@@ -312,7 +321,10 @@ void PictureBox::setBorder(bool border) {
   PlaceControlsIn(this);
 }
 
-void PictureBox::PrefetchPicture() const { picture_.Prefetch(DevicePixels(this, picture_.size())); }
+Picture PictureBox::DrawnPicture(QSize* device) const {
+  *device = DevicePixels(this, picture_.size());
+  return picture_;
+}
 
 void PictureBox::paintEvent(QPaintEvent* event) {
   if (!picture_.isNull()) {
@@ -356,8 +368,9 @@ QSize Image::DeviceSizeFor(const Picture& picture, bool stretch, QSize box) cons
   return DevicePixels(this, stretch ? box : picture.size());
 }
 
-void Image::PrefetchPicture() const {
-  picture_.Prefetch(DeviceSizeFor(picture_, stretch_, size()));
+Picture Image::DrawnPicture(QSize* device) const {
+  *device = DeviceSizeFor(picture_, stretch_, size());
+  return picture_;
 }
 
 void Image::paintEvent(QPaintEvent*) {

@@ -45,8 +45,14 @@ class Control {
 
   QWidget* widget() const { return self_; }
 
+  // The control's picture, and in *device the device pixels it is drawn at; a null
+  // picture when it has none.
+  virtual Picture DrawnPicture(QSize* device) const {
+    (void)device;
+    return {};
+  }
   // Starts decoding the control's picture, if it has one, at the size it is drawn at.
-  virtual void PrefetchPicture() const {}
+  void PrefetchPicture() const;
 
  protected:
   // The size that the control actually takes when given one; most keep it as given.
@@ -132,7 +138,7 @@ class CommandButton : public QPushButton, public Control {
   void setPicture(const Picture& picture);
   void setBackColor(const QColor& color);
   void setMousePointer(const QCursor& cursor) { setCursor(cursor); }
-  void PrefetchPicture() const override;
+  Picture DrawnPicture(QSize* device) const override;
   // A key that presses the button while it is shown.
   void AddKey(const QKeySequence& key) {
     platform::AddKey(this, key, [this] { click(); });
@@ -181,7 +187,7 @@ class PictureBox : public QFrame, public Control {
   // The size in pixels the box takes when it sizes itself to `picture`: the picture and
   // its border.
   QSize MeasuredSize(const Picture& picture) const;
-  void PrefetchPicture() const override;
+  Picture DrawnPicture(QSize* device) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -204,7 +210,7 @@ class Image : public QWidget, public Control {
   // The device pixels the image draws `picture` at: stretched to a box of `box` pixels, or
   // at the picture's natural size.
   QSize DeviceSizeFor(const Picture& picture, bool stretch, QSize box) const;
-  void PrefetchPicture() const override;
+  Picture DrawnPicture(QSize* device) const override;
 
  protected:
   double AdjustSize(double twips) const override;

@@ -6,8 +6,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <set>
+#include <tuple>
+#include <vector>
 
 #include "platform/application.h"
+#include "platform/background.h"
 #include "platform/controls.h"
 #include "platform/twips.h"
 
@@ -106,6 +110,13 @@ bool Form::event(QEvent* event) {
       }
       break;
     case QEvent::Paint:
+      painted_ = true;
+      if (hiddenToGiveBack_) {
+        hiddenToGiveBack_ = false;
+        // After this paint of the new screen, once its pixels have gone to the window system.
+        QMetaObject::invokeMethod(
+            this, [this] { GiveBackHiddenPictures(); }, Qt::QueuedConnection);
+      }
       if (otherScreensToPrefetch_) {
         otherScreensToPrefetch_ = false;
         // After this paint, once its pixels have gone to the window system.
@@ -125,10 +136,44 @@ void Form::PrefetchPictures() {
   otherScreensToPrefetch_ = true;
 }
 
+void Form::ScreenSwitched() {
+  // The screen that start-up sets up before the first paint has nothing to give back, and
+  // the first paint needs the processors.
+  if (painted_) hiddenToGiveBack_ = true;
+}
+
+void Form::GiveBackHiddenPictures() const {
+  // A picture at a size that a shown control draws (the backdrop, a button face) stays.
+  std::set<std::tuple<QString, int, int>> shown;
+  const auto key = [](const Picture& picture, QSize size) {
+    return std::tuple(picture.path(), size.width(), size.height());
+  };
+  shown.insert(key(picture_, DevicePixels(this, picture_.size())));
+  std::vector<std::pair<Picture, QSize>> hidden;
+  for (const QWidget* child : findChildren<QWidget*>()) {
+    const auto* control = dynamic_cast<const Control*>(child);
+    if (!control) continue;
+    QSize device;
+    const Picture picture = control->DrawnPicture(&device);
+    if (picture.isNull()) continue;
+    if (child->isVisibleTo(this)) {
+      shown.insert(key(picture, device));
+    } else {
+      hidden.emplace_back(picture, device);
+    }
+  }
+  for (const auto& [picture, device] : hidden) {
+    if (!shown.count(key(picture, device))) picture.releasePixelsAt(device);
+  }
+  ReturnFreedHeap();
+}
+
 void Form::PrefetchControlPictures(bool seenFirst) const {
   for (const QWidget* child : findChildren<QWidget*>()) {
     const auto* control = dynamic_cast<const Control*>(child);
-    if (control && child->isVisibleTo(this) == seenFirst) control->PrefetchPicture();
+    if (control && child->isVisibleTo(this) == seenFirst && !neverShown_.count(control)) {
+      control->PrefetchPicture();
+    }
   }
 }
 

@@ -5,12 +5,15 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "platform/picture.h"
 
 class QEventLoop;
 
 namespace platform {
+
+class Control;
 
 // A top-level window made from a design: a fixed client area in twips, a background
 // colour and an unscaled background picture. Left, Top, Width and Height are its outer
@@ -61,6 +64,19 @@ class Form : public QWidget {
   // until then the window system and the first paint have the processors to themselves.
   void PrefetchPictures();
 
+  // After the window has switched from one screen to another: once the new screen is
+  // painted, the pixels of the pictures that only hidden controls draw are given back, and
+  // with them the heap they were freed to.
+  void ScreenSwitched();
+
+  // A control the window never shows (one that only measures, say): its picture is not
+  // decoded ahead with the hidden screens'.
+  void NeverShown(const Control* control) { neverShown_.insert(control); }
+
+  // Starts decoding, in the background, the pictures of the controls now hidden: ahead of a
+  // switch to the screen that shows them.
+  void PrefetchHiddenPictures() const { PrefetchControlPictures(false); }
+
  protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -72,11 +88,15 @@ class Form : public QWidget {
   void PlaceFrame(QPoint outer);
   void Framed();
   void PrefetchControlPictures(bool seenFirst) const;
+  void GiveBackHiddenPictures() const;
 
   Picture picture_;
   std::optional<QPoint> placed_;  // where the frame's top-left corner was put
   bool framed_ = false;
   bool otherScreensToPrefetch_ = false;
+  bool painted_ = false;           // the window has been painted at least once
+  bool hiddenToGiveBack_ = false;  // after the next paint (ScreenSwitched)
+  std::set<const Control*> neverShown_;
   std::function<void()> whenFramed_;
   bool unloaded_ = false;
   QEventLoop* modalLoop_ = nullptr;
