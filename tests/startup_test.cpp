@@ -89,6 +89,39 @@ TEST(StartUp, ShowScreenPicturesAreDecodedAheadAfterTheFirstPaint) {
   EXPECT_GT(barPanel.heldBytes(), 0);
 }
 
+// What only the hidden screen draws is given back once the new screen is painted, and is
+// decoded again in the background before it is needed.
+TEST(StartUp, TheHiddenScreensPicturesAreGivenBackAndDecodedAgainAhead) {
+  DemoFolder folder;
+  WriteDemo(folder, 3);
+  auto window = StartedWindow();
+  window->show();
+  while (!window->windowHandle()->isExposed()) QCoreApplication::processEvents();
+  const auto painted = [&] {
+    window->repaint();
+    QCoreApplication::processEvents();
+    platform::WaitForBackground();
+  };
+  painted();
+  const platform::Picture barPanel = window->Image5->picture();
+  window->Command1_Click(0);
+  window->Command2_Click(1);  // "starten"
+  painted();
+  const platform::Picture slide = window->Image6->picture();
+  ASSERT_GT(barPanel.heldBytes(), 0);
+  ASSERT_GT(slide.heldBytes(), 0);
+
+  window->Command5_Click(6);  // back to the menu
+  painted();
+  EXPECT_EQ(barPanel.heldBytes(), 0) << "the show's pictures are given back with the menu";
+  EXPECT_EQ(slide.heldBytes(), 0) << "and so are its slides";
+  EXPECT_GT(window->Image1->picture().heldBytes(), 0) << "the menu panel is drawn";
+
+  window->Command1_Click(0);  // the notice with "starten"
+  platform::WaitForBackground();
+  EXPECT_GT(barPanel.heldBytes(), 0) << "decoded again while the notice is read";
+}
+
 TEST(StartUp, CentresTheWindowOnTheScreen) {
   DemoFolder folder;
   auto window = StartedWindow();
