@@ -443,7 +443,10 @@ Timer::Timer(QObject* owner) : QObject(owner), timer_(new QTimer(this)) {
 
 void Timer::setEnabled(bool enabled) {
   if (enabled) {
+    // A timer that is on already keeps its schedule.
+    if (timer_->isActive()) return;
     timer_->start();
+    ++starts_;
   } else {
     timer_->stop();
   }

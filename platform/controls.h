@@ -264,12 +264,15 @@ class ListBox : public QWidget, public Control {
   std::vector<Item> items_;
 };
 
-// A repeating millisecond timer. Switching it on starts a full interval; switching it
-// off drops any pending tick.
+// A repeating millisecond timer. Switching it on when it is off starts a full interval;
+// switching on a timer that is on changes nothing. Switching it off drops any pending tick.
 class Timer : public QObject {
  public:
   explicit Timer(QObject* owner);
   bool Enabled() const { return timer_->isActive(); }
+  // How often the timer has been switched on from off: two equal counts mean that the
+  // schedule of ticks was kept in between.
+  int Starts() const { return starts_; }
   void setEnabled(bool enabled);
   int Interval() const { return timer_->interval(); }
   void setInterval(int milliseconds) { timer_->setInterval(milliseconds); }
@@ -280,6 +283,7 @@ class Timer : public QObject {
 
  private:
   QTimer* timer_;
+  int starts_ = 0;
 };
 
 // Controls that share a name, addressed by index.
