@@ -5,6 +5,7 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/twips.h"
+#include "platform/terminal.h"
 #include "show/demo_folder.h"
 #include "show/fitting.h"
 #include "show/slide_line.h"
@@ -22,7 +23,7 @@ platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad
   if (!platform::IsInsideFolder(datenpfad, path)) {
     *failure =
         place +
-        QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".").arg(path, datenpfad);
+        QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".").arg(platform::Escaped(path), platform::Escaped(datenpfad));
     return {};
   }
   platform::Picture picture = held.Find(path);
