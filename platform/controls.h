@@ -73,6 +73,8 @@ void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
 // A font as the designs give it: face, size in points, bold. Sizes are turned into
 // pixels at 96 dots per inch, the resolution the twips layout is made for.
 QFont DesignFont(const QString& face, float points, bool bold);
+// The pixel size such a font is drawn at: at least 1.
+int DesignPixelSize(float points);
 
 // A label. Buttons, frames and labels show their window's standard font unless given
 // one of their own.

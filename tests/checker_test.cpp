@@ -39,6 +39,16 @@ void Picture(const DemoFolder& f, const QString& name, QSize size = {40, 30}) {
 
 void Script(const DemoFolder& f, const QString& text) { f.WriteScript("morvix.dmo", text); }
 
+// A script of `n` slides of one picture, without captions.
+void Slides(const DemoFolder& f, int n) {
+  Picture(f, "p.jpg");
+  const QString record = Record("p.jpg", "12", "", "");
+  QString script;
+  script.reserve(record.size() * n);
+  for (int i = 0; i < n; ++i) script += record;
+  Script(f, script);
+}
+
 QString Path(const DemoFolder& f, const QString& relative) {
   return QDir(f.path()).filePath(relative);
 }
@@ -133,6 +143,24 @@ const std::vector<BrokenFolder> kFolders = {
       {"morvix.dmo", 2, 2, 4, Severity::Error, "\"100\" liest die Vorführung als 100 Punkt"},
       {"morvix.dmo", 3, 3, 4, Severity::Warning, "\"12pt\" liest die Vorführung als 12 Punkt"},
       {"morvix.dmo", 4, 4, 4, Severity::Warning, "\"10.25\" liest die Vorführung als 10.2"}}},
+    // Up to 4.8 points the caption is drawn below 7 pixels; from 4.9 on at 7, as at 5.
+    {"FontSizesTooSmallToRead",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record("p.jpg", "0.5", "", "a") + Record("p.jpg", "1", "", "b") +
+                     Record("p.jpg", "3", "", "c") + Record("p.jpg", "4.8", "", "d") +
+                     Record("p.jpg", "4.9", "", "e") + Record("p.jpg", "5", "", "f"));
+     },
+     {{"morvix.dmo", 1, 1, 4, Severity::Warning, "(0.5 Punkt) zeichnet die Vorführung 1 Pixel"},
+      {"morvix.dmo", 2, 2, 4, Severity::Warning, "(1 Punkt) zeichnet die Vorführung 1 Pixel"},
+      {"morvix.dmo", 3, 3, 4, Severity::Warning, "(3 Punkt) zeichnet die Vorführung 4 Pixel"},
+      {"morvix.dmo", 4, 4, 4, Severity::Warning, "(4.8 Punkt) zeichnet die Vorführung 6 Pixel"}}},
+    // The slide position is a 16-bit integer that runs two past the last slide.
+    {"MostSlides", [](const DemoFolder& f) { Slides(f, 32765); }, {}},
+    {"TooManySlides",
+     [](const DemoFolder& f) { Slides(f, 32766); },
+     {{"morvix.dmo", 32766, 32766, 0, Severity::Error,
+       "Das Skript hat 32766 Folien, die Vorführung zeigt höchstens 32765"}}},
     {"Utf8Caption",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");

@@ -244,6 +244,31 @@ TEST_F(PlaybackTest, ShowCancelledWhilePausedStartsNextRunWithWeiter) {
   EXPECT_EQ(PlayCaption(), "STOP");
 }
 
+// The position runs two past the last slide before the show ends, as a 16-bit integer:
+// 32765 slides end normally, one more overflows after the last slide (the checker's limit).
+TEST_F(PlaybackTest, LongestShowEndsAndOneSlideMoreOverflows) {
+  for (const int slides : {32765, 32766}) {
+    SCOPED_TRACE(slides);
+    SetUpSlides(slides);
+    Show();
+    QString reported;
+    platform::SetFailureHandlerForTesting(
+        [&](const platform::RuntimeFailure& failure) { reported = failure.message(); });
+    w->nr = static_cast<std::int16_t>(slides - 1);
+    w->Timer1->Fire();  // the last slide
+    w->Timer1->Fire();  // one past
+    w->Timer1->Fire();  // two past
+    platform::SetFailureHandlerForTesting(nullptr);
+    if (slides == 32765) {
+      EXPECT_TRUE(reported.isEmpty()) << reported.toStdString();
+      EXPECT_TRUE(InMenu());
+    } else {
+      EXPECT_TRUE(reported.contains("32768")) << reported.toStdString();
+      EXPECT_FALSE(InMenu());
+    }
+  }
+}
+
 // From the moment a failure is caught until the program ends, no tick, click or key
 // reaches a handler: the message box keeps an event loop running, and what it delivers
 // is tried here while the failure is being reported.
