@@ -295,4 +295,59 @@ TEST(CommandLine, FindingsReadAsFileLineAndPlace) {
             QStringLiteral("morvix.dmo: Warnung: Text."));
 }
 
+// A control character in a field (a NUL, an ESC, a CR or a lone line feed) neither cuts a
+// finding nor runs it into the next line: each finding is one line, the character written
+// out. The reader ends a field at CR and LF, so those two split the record instead.
+struct ControlCharacter {
+  const char* name;
+  char c;
+  const char* writtenOut;  // in the findings that quote field 1 and field 4
+};
+
+class ControlCharacterTest : public ::testing::TestWithParam<ControlCharacter> {};
+
+TEST_P(ControlCharacterTest, EachFindingStaysOneLine) {
+  DemoFolder folder;
+  Picture(folder, "p.jpg");
+  const char c = GetParam().c;
+  QByteArray record;
+  for (const QByteArray& field :
+       {QByteArray("p") + c + ".jpg", QByteArray("0") + c, QByteArray("0") + c,
+        QByteArray("1") + c + "2", QByteArray("wahr") + c, QByteArray("&H0&") + c,
+        QByteArray("&HFFFFFF&") + c, QByteArray("1") + c, QByteArray("10") + c,
+        QByteArray("Eine") + c + "Folie"}) {
+    record += (record.isEmpty() ? "\"" : ",\"") + field + '"';
+  }
+  folder.WriteBytes("morvix.dmo", record + "\r\n");
+  const checker::Report report = checker::CheckFolder(folder.path());
+  ASSERT_FALSE(report.findings.empty());
+  QString all;
+  for (const Finding& finding : report.findings) {
+    const QString line = command_line::FormatFinding(finding);
+    for (const QChar ch : line) {
+      EXPECT_GE(ch.unicode(), 0x20) << "a control character in: " << line.toStdString();
+    }
+    all += line + u'\n';
+  }
+  if (*GetParam().writtenOut) {
+    EXPECT_TRUE(all.contains(QStringLiteral("\"p%1.jpg\"").arg(GetParam().writtenOut)))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\"1%1").arg(GetParam().writtenOut) + QStringLiteral("2\"")))
+        << all.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Checker, ControlCharacterTest,
+                         ::testing::Values(ControlCharacter{"Nul", '\0', "\\0"},
+                                           ControlCharacter{"Esc", '\x1b', "\\x1b"},
+                                           ControlCharacter{"CarriageReturn", '\r', ""},
+                                           ControlCharacter{"LoneLineFeed", '\n', ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, ControlCharactersAreWrittenOut) {
+  EXPECT_EQ(command_line::FormatFinding({"morvix.dmo", 1, 1, 4, Severity::Warning,
+                                         QStringLiteral("a") + QChar(0) + "b\x1b" + "c\rd\ne\tf"}),
+            QStringLiteral("morvix.dmo:1: Datensatz 1, Feld 4: Warnung: a\\0b\\x1bc\\rd\\ne\\tf"));
+}
+
 }  // namespace
