@@ -2,9 +2,10 @@
 
 #ifndef _WIN32
 #include <iconv.h>
-#include <cerrno>
 #include <langinfo.h>
 #include <locale.h>
+
+#include <cerrno>
 #endif
 
 namespace platform {
@@ -85,11 +86,20 @@ QString Escaped(QStringView text) {
       continue;
     }
     switch (u) {
-      case 0: out += QStringLiteral("\\0"); break;
-      case '\t': out += QStringLiteral("\\t"); break;
-      case '\n': out += QStringLiteral("\\n"); break;
-      case '\r': out += QStringLiteral("\\r"); break;
-      default: out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+      case 0:
+        out += QStringLiteral("\\0");
+        break;
+      case '\t':
+        out += QStringLiteral("\\t");
+        break;
+      case '\n':
+        out += QStringLiteral("\\n");
+        break;
+      case '\r':
+        out += QStringLiteral("\\r");
+        break;
+      default:
+        out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
     }
   }
   return out;

@@ -332,7 +332,8 @@ TEST_P(ControlCharacterTest, EachFindingStaysOneLine) {
   if (*GetParam().writtenOut) {
     EXPECT_TRUE(all.contains(QStringLiteral("\"p%1.jpg\"").arg(GetParam().writtenOut)))
         << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("\"1%1").arg(GetParam().writtenOut) + QStringLiteral("2\"")))
+    EXPECT_TRUE(
+        all.contains(QStringLiteral("\"1%1").arg(GetParam().writtenOut) + QStringLiteral("2\"")))
         << all.toStdString();
   }
 }

@@ -229,7 +229,8 @@ TEST_F(DisplayTest, PixelsThatDoNotDecodeFailNamingTheSlide) {
 // A control character in a picture's name is written out in the message, which stays
 // whole: a NUL would cut it, an ESC steer the terminal.
 TEST_F(DisplayTest, ControlCharactersInTheNameAreWrittenOutInTheMessage) {
-  for (const auto& [c, writtenOut] : {std::pair{QChar(0), "\\0"}, std::pair{QChar(0x1b), "\\x1b"}}) {
+  for (const auto& [c, writtenOut] :
+       {std::pair{QChar(0), "\\0"}, std::pair{QChar(0x1b), "\\x1b"}}) {
     folder.WriteScript("s.dmo", Record(QStringLiteral("p") + c + "q.jpg", "12", "", "a"));
     window->List2->Clear();
     window->dmo_laden("s.dmo");

@@ -166,9 +166,9 @@ TEST(QtArguments, AnArgumentThatIsNeitherOursNorQtsIsAUsageError) {
   TestFolder folder;
   VirtualDisplay display;
   ASSERT_TRUE(display.failure().isEmpty()) << display.failure().toStdString();
-  const ToolResult run = RunTool(folder.executable(),
-                                 {QStringLiteral("-reverse"), QStringLiteral("--schnell")},
-                                 display.Environment(), 30000);
+  const ToolResult run =
+      RunTool(folder.executable(), {QStringLiteral("-reverse"), QStringLiteral("--schnell")},
+              display.Environment(), 30000);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_TRUE(QString::fromUtf8(run.err).contains("Unbekannte Option \"--schnell\""))
       << run.err.toStdString();

@@ -88,8 +88,8 @@ TEST_P(FailureFreezeTest, NothingMovesBehindTheMessage) {
   ASSERT_TRUE(visitor_->WaitForScreen(
       [](const ClientView& v) { return ButtonShown(v, places::kStarten); }));
   ASSERT_TRUE(visitor_->Press(places::kStarten));
-  ASSERT_TRUE(visitor_->WaitForScreen(
-      [](const ClientView& v) { return ButtonShown(v, places::kStop); }));
+  ASSERT_TRUE(
+      visitor_->WaitForScreen([](const ClientView& v) { return ButtonShown(v, places::kStop); }));
   // Paused first, the timer cannot beat "weiter" to the second slide.
   if (GetParam().byClick) {
     ASSERT_TRUE(visitor_->Press(places::kStop));
@@ -128,7 +128,8 @@ TEST_P(FailureFreezeTest, NothingMovesBehindTheMessage) {
   ASSERT_TRUE(visitor_->WaitForExit(&status));
   EXPECT_EQ(status, 1);
   EXPECT_EQ(visitor_->ErrorOutput().count(kFailureTitle + QStringLiteral(": ")), 1)
-      << "one failure is told:\n" << visitor_->ErrorOutput().toStdString();
+      << "one failure is told:\n"
+      << visitor_->ErrorOutput().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailureFreezeTest,
