@@ -33,14 +33,6 @@ QImage Decode(const QString& path, QSize natural, QSize target, QString* error) 
   return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// The decoded pixels in the format the picture holds them in (none given: as decoded).
-QImage Held(QImage image, QImage::Format format) {
-  if (format != QImage::Format_Invalid && !image.isNull() && !image.hasAlphaChannel()) {
-    image.convertTo(format);
-  }
-  return image;
-}
-
 }  // namespace
 
 QSize DevicePixels(const QPaintDevice* device, QSize logical) {
@@ -59,7 +51,6 @@ struct Picture::Data {
   std::map<std::pair<int, int>, QImage> images;
   std::map<std::pair<int, int>, std::shared_future<QImage>> pending;  // decodes ahead
   std::map<std::pair<int, int>, QImage> ready;  // made before the program ran, never decoded
-  QImage::Format heldFormat = QImage::Format_Invalid;  // as decoded
   QString place;        // what the picture is, for a failure message
   QString decodeError;  // why the last decode gave no pixels
 };
@@ -110,11 +101,10 @@ void Picture::Prefetch(QSize target) const {
   std::lock_guard lock(data_->mutex);
   const auto key = Key(target);
   if (data_->ready.count(key) || data_->images.count(key) || data_->pending.count(key)) return;
-  data_->pending[key] = Ahead<QImage>(
-      [path = data_->path, natural = data_->size, target, format = data_->heldFormat] {
-        QString error;
-        return Held(Decode(path, natural, target, &error), format);
-      });
+  data_->pending[key] = Ahead<QImage>([path = data_->path, natural = data_->size, target] {
+    QString error;
+    return Decode(path, natural, target, &error);
+  });
 }
 
 QImage Picture::imageAt(QSize target) const {
@@ -133,8 +123,7 @@ QImage Picture::imageAt(QSize target) const {
     if (!image.isNull()) return data_->images[key] = image;
   }
   // A decode that failed ahead is tried again here, so that its failure is told now.
-  QImage image = Held(Decode(data_->path, data_->size, target, &data_->decodeError),
-                      data_->heldFormat);
+  QImage image = Decode(data_->path, data_->size, target, &data_->decodeError);
   if (!image.isNull()) data_->images[key] = image;
   return image;
 }
@@ -195,12 +184,6 @@ void Picture::releasePixelsAt(QSize target) const {
   if (const auto made = data_->ready.find(key); made != data_->ready.end()) {
     GiveBackPages(made->second.constBits(), static_cast<std::size_t>(made->second.sizeInBytes()));
   }
-}
-
-void Picture::setHeldFormat(QImage::Format format) const {
-  if (!data_) return;
-  std::lock_guard lock(data_->mutex);
-  data_->heldFormat = format;
 }
 
 void Picture::setReadyPixels(const QImage& image) const {

@@ -64,11 +64,6 @@ class Picture {
   // The same for the pixels at `target` alone, decoded, decoded ahead or ready.
   void releasePixelsAt(QSize target) const;
 
-  // Holds the pixels decoded from now on in `format`, converted as they are decoded: 24 bits
-  // a pixel instead of 32 for an opaque picture, say. A picture with transparent pixels
-  // keeps its own format.
-  void setHeldFormat(QImage::Format format) const;
-
   // Pixels made before the program ran, ready to draw at their own size: drawing the
   // picture at that size takes them as they are, without decoding. They are not copied and
   // must stay until the program ends (built into it, say). releasePixels gives their memory

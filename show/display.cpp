@@ -33,9 +33,6 @@ platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad
       *failure = place + error;
       return {};
     }
-    // Slides are held in 24 bits a pixel: a quarter less memory than the 32 they are
-    // decoded in.
-    picture.setHeldFormat(QImage::Format_RGB888);
     held.Keep(path, picture);
   }
   // Pixels that turn out not to decode when the slide is drawn fail with the same words.

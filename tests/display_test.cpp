@@ -286,14 +286,13 @@ class AheadTest : public DisplayTest {
     window->Command1_Click(0);
     window->Command2_Click(1);
   }
-  // The slide image's picture decoded at what its paint will ask for, and held in 24 bits.
+  // The slide image's picture decoded at what its paint will ask for.
   bool DecodedForItsPaint() const {
     platform::WaitForBackground();
     const platform::Picture& picture = window->Image6->picture();
     const QSize drawn =
         window->Image6->DeviceSizeFor(picture, window->Image6->Stretch(), window->Image6->size());
-    return picture.heldBytes() == QImage(drawn, QImage::Format_RGB888).sizeInBytes() &&
-           picture.imageAt(drawn).format() == QImage::Format_RGB888;
+    return picture.heldBytes() == qsizetype(drawn.width()) * drawn.height() * 4;
   }
   QImage Shown() const {
     return window->Image6->grab().toImage().convertToFormat(QImage::Format_RGB32);
