@@ -84,9 +84,9 @@ constexpr double kLimitPhotos = 0.05;
 constexpr double kLimitP90Ms = 16;
 constexpr double kLimitMemory = 1.45;
 // From the show back to the menu, key press to pixels: the median of the program before its
-// hidden screen's pictures were given back was 4.0 ms on this machine, and giving them back may
-// cost it a fifth more at most.
-constexpr double kLimitMenuMs = 1.2 * 4.0;
+// hidden screen's pictures were given back was 3.5 ms on this machine, and giving them back may
+// cost it a fifth more at most (7 returns with --program, the build before this change).
+constexpr double kLimitMenuMs = 1.2 * 3.5;
 constexpr int kMenuReturns = 7;
 
 // The screen is wide enough to hold feh's window at its left and the program's window,
