@@ -88,6 +88,6 @@ class morvix_demo : public platform::Form {
   void Centre();
 
   SlidePictures slidePictures_;  // the slide pictures held decoded
-  int shownSlide_ = 0;            // the position demoshow showed last
-  int travel_ = 1;                // the way the show stepped last: 1 forward, -1 back
+  int shownSlide_ = 0;           // the position demoshow showed last
+  int travel_ = 1;               // the way the show stepped last: 1 forward, -1 back
 };

@@ -703,8 +703,8 @@ bool Check(const char* what, double value, double limit) {
 
 struct Case {
   const char* title;
-  QString folder;  // the program folder
-  int passes;      // walks from the first slide to the last and back
+  QString folder;   // the program folder
+  int passes;       // walks from the first slide to the last and back
   int menuReturns;  // times the show is left for the menu with Escape, and started again
 };
 
@@ -714,7 +714,7 @@ struct Result {
   std::vector<double> oursBack;  // steps back
   std::vector<double> fehBack;
   std::vector<double> menu;  // from the show back to the menu
-  long oursPeakKB = 0;  // the program's resident memory, the most read after a step
+  long oursPeakKB = 0;       // the program's resident memory, the most read after a step
 };
 
 // Starts both programs on the case's demo and steps them alternately.
@@ -964,8 +964,8 @@ int main(int argc, char** argv) {
                 kLimitPhotos);
     ok &= Check("slide change back, 90th percentile of our steps on the shipped slides, ms",
                 oursBackA.p90, kLimitP90Ms);
-    ok &= Check("back to the menu from the show, median, ms", Summarise(a.menu).median,
-                kLimitMenuMs);
+    ok &=
+        Check("back to the menu from the show, median, ms", Summarise(a.menu).median, kLimitMenuMs);
     ok &= Check("resident memory during the shipped demonstration / bare window",
                 static_cast<double>(a.oursPeakKB) / bareKB, kLimitMemory);
     return ok ? 0 : 1;

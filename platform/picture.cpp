@@ -50,7 +50,8 @@ struct Picture::Data {
   // sizes and the background of a bar, and none of them should push another out.
   std::map<std::pair<int, int>, QImage> images;
   std::map<std::pair<int, int>, std::shared_future<QImage>> pending;  // decodes ahead
-  std::map<std::pair<int, int>, QImage> ready;  // made before the program ran, never decoded
+  // Made before the program ran, never decoded (setReadyPixels).
+  std::map<std::pair<int, int>, QImage> ready;
   QString place;        // what the picture is, for a failure message
   QString decodeError;  // why the last decode gave no pixels
 };

@@ -70,7 +70,7 @@ void morvix_demo::Command2_Click(std::int16_t Index) {
     Timer1->setEnabled(true);
     nr = 1;
     shownSlide_ = 0;  // a new show goes forward from its first slide
-    demoshow(1);  // the first slide is loaded while the menu is still up
+    demoshow(1);      // the first slide is loaded while the menu is still up
     vis_1(0);
     Picture1->setVisible(true);
     Image6->setStretch(false);

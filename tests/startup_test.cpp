@@ -197,8 +197,8 @@ TEST(ReadyPixels, AreWhatTheirJpegDecodesTo) {
       ASSERT_FALSE(jpeg.isNull()) << error.toStdString();
       const QImage decoded = jpeg.imageAt(ready.size());
       EXPECT_EQ(ready.format(), decoded.format()) << name.toStdString();
-      EXPECT_TRUE(ready == decoded) << name.toStdString() << " at " << ready.width() << " x "
-                                    << ready.height();
+      EXPECT_TRUE(ready == decoded)
+          << name.toStdString() << " at " << ready.width() << " x " << ready.height();
       ++images;
     }
   }

@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
 
   QByteArray data;
   QByteArray table;
-  const QStringList names =
-      QDir(QStringLiteral(":/assets")).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+  const QStringList names = QDir(QStringLiteral(":/assets"))
+                                .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
   for (const QString& name : names) {
     const QByteArray latin = name.toLatin1();
     const platform::Picture picture = builtin::Picture(latin.constData());

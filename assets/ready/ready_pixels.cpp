@@ -10,7 +10,8 @@ asm(".section .rodata\n"
     ".globl morvix_ready_pixels_data\n"
     ".hidden morvix_ready_pixels_data\n"
     "morvix_ready_pixels_data:\n"
-    ".incbin \"" MORVIX_READY_PIXELS_DATA "\"\n"
+    ".incbin \"" MORVIX_READY_PIXELS_DATA
+    "\"\n"
     ".balign 4096\n"
     ".previous\n");
 extern "C" const unsigned char morvix_ready_pixels_data[];
