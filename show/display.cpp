@@ -87,7 +87,9 @@ void morvix_demo::demoshow(int n) {
   if (n > shownSlide_) travel_ = 1;
   shownSlide_ = n;
   HoldAround(n);
-  DecodeAhead(n + travel_);
+  // At either end of the show the only step left goes the other way.
+  const int ahead = n + travel_;
+  DecodeAhead(ahead >= 1 && ahead <= List2->ListCount() ? ahead : n - travel_);
   // The menu's pictures, given back while the show plays, are decoded again before the show
   // ends on its own.
   if (n == List2->ListCount()) PrefetchHiddenPictures();
