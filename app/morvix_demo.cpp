@@ -72,9 +72,13 @@ void morvix_demo::vis_1(int x) {
   Command3[1]->setVisible(a);
   Command3[2]->setVisible(a);
   // What the screen now hidden drew is given back once the new one is painted; with the
-  // menu, the show's slides too.
-  if (a) slidePictures_.KeepOnly({});
+  // menu, the show's slides too (GiveBackMore).
+  menuShown_ = a;
   ScreenSwitched();
+}
+
+void morvix_demo::GiveBackMore() {
+  if (menuShown_) slidePictures_.KeepOnly({});
 }
 
 void morvix_demo::CloseBoxPressed() { platform::EndProgram(); }

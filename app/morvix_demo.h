@@ -78,6 +78,7 @@ class morvix_demo : public platform::Form {
 
  protected:
   void CloseBoxPressed() override;
+  void GiveBackMore() override;
 
  private:
   void DecodeAhead(int n);
@@ -90,4 +91,5 @@ class morvix_demo : public platform::Form {
   SlidePictures slidePictures_;  // the slide pictures held decoded
   int shownSlide_ = 0;           // the position demoshow showed last
   int travel_ = 1;               // the way the show stepped last: 1 forward, -1 back
+  bool menuShown_ = false;       // the screen vis_1 switched to last
 };

@@ -142,7 +142,7 @@ void Form::ScreenSwitched() {
   if (painted_) hiddenToGiveBack_ = true;
 }
 
-void Form::GiveBackHiddenPictures() const {
+void Form::GiveBackHiddenPictures() {
   // A picture at a size that a shown control draws (the backdrop, a button face) stays.
   std::set<std::tuple<QString, int, int>> shown;
   const auto key = [](const Picture& picture, QSize size) {
@@ -165,6 +165,7 @@ void Form::GiveBackHiddenPictures() const {
   for (const auto& [picture, device] : hidden) {
     if (!shown.count(key(picture, device))) picture.releasePixelsAt(device);
   }
+  GiveBackMore();
   ReturnFreedHeap();
 }
 

@@ -78,6 +78,11 @@ class Form : public QWidget {
   void PrefetchHiddenPictures() const { PrefetchControlPictures(false); }
 
  protected:
+  // After the pictures only the hidden controls draw have been given back (ScreenSwitched):
+  // what else the window holds for the hidden screen goes now too, before the freed heap is
+  // returned to the system.
+  virtual void GiveBackMore() {}
+
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -88,7 +93,7 @@ class Form : public QWidget {
   void PlaceFrame(QPoint outer);
   void Framed();
   void PrefetchControlPictures(bool seenFirst) const;
-  void GiveBackHiddenPictures() const;
+  void GiveBackHiddenPictures();
 
   Picture picture_;
   std::optional<QPoint> placed_;  // where the frame's top-left corner was put
