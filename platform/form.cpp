@@ -143,6 +143,10 @@ void Form::ScreenSwitched() {
 }
 
 void Form::GiveBackHiddenPictures() {
+  // The new screen's pixels go to the window system first: giving memory back makes the
+  // system stop every thread of the program a moment (and on a busy machine more than a
+  // moment), which must not hold them up.
+  QGuiApplication::sync();
   // A picture at a size that a shown control draws (the backdrop, a button face) stays.
   std::set<std::tuple<QString, int, int>> shown;
   const auto key = [](const Picture& picture, QSize size) {
