@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -277,6 +276,14 @@ class Checker {
               QStringLiteral("Feld 1 nennt kein Bild: die Vorführung bricht hier ab."));
       return nullptr;
     }
+    if (const QString control = platform::ControlCharacterIn(name); !control.isEmpty()) {
+      AtField(slide, 1, Severity::Error,
+              QStringLiteral("Der Bildname \"%1\" enthält das Steuerzeichen %2; so kann keine "
+                             "Datei heißen: die Vorführung bricht bei Folie %3 ab.")
+                  .arg(platform::EscapeControlCharacters(name), control)
+                  .arg(slide.record));
+      return nullptr;
+    }
     const QString path = demo::PicturePath(datenpfad_, name);
     if (!platform::IsInsideFolder(datenpfad_, path)) {
       AtField(slide, 1, Severity::Error,
@@ -317,23 +324,20 @@ class Checker {
       error(QStringLiteral("Die Datei %1.").arg(why));
       return;
     }
-    QString loadError;
-    const platform::Picture header = platform::Picture::Load(path, &loadError);
-    if (header.isNull()) {
-      error(QStringLiteral("Das ist kein Bild, das die Vorführung lesen kann."));
+    // The show's own loader and decoder decide: a picture the show refuses for its cost or
+    // that does not decode whole is an error here too. Every pixel is decoded, at an eighth
+    // of the size where the format makes that cheap.
+    QString why;
+    const platform::Picture header = platform::Picture::Open(path, &why);
+    if (header.isNull() ||
+        !header.Decode(QSize(std::max(1, header.size().width() / 8),
+                             std::max(1, header.size().height() / 8)),
+                       &why)) {
+      error(QStringLiteral("Die Datei %1.").arg(why));
       return;
     }
-    // Every pixel is decoded, at an eighth of the size where the format makes that cheap.
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
-      reader.setScaledSize(
-          QSize(std::max(1, header.size().width() / 8), std::max(1, header.size().height() / 8)));
-    }
-    if (reader.read().isNull()) {
-      error(QStringLiteral("Das Bild lässt sich nicht dekodieren (%1).").arg(reader.errorString()));
-      return;
-    }
+    header.releasePixels();
+    header.closeFile();
     picture->usable = true;
     picture->picture = header;
   }

@@ -114,7 +114,8 @@ const std::vector<BrokenFolder> kFolders = {
        file.close();
        Script(f, kGood);
      },
-     {{"daten/p.jpg", 0, 0, 0, Severity::Error, "lässt sich nicht dekodieren"}}},
+     {{"daten/p.jpg", 0, 0, 0, Severity::Error,
+       "braucht zum Entschlüsseln mehr als 512 MB Speicher (65000 × 65000 Pixel)"}}},
     {"NameLeavesTheDataFolder",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");

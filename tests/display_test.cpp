@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadPicture{"missing", [](const DemoFolder&) {}, "wurde nicht gefunden"},
         BadPicture{"not_a_picture",
                    [](const DemoFolder& f) { f.WriteBytes("daten/p.jpg", "kein Bild"); },
-                   "ist kein lesbares Bild"},
+                   "ist kein Bild, das die Vorführung lesen kann"},
         BadPicture{"a_folder", [](const DemoFolder& f) { QDir(f.path()).mkpath("daten/p.jpg"); },
                    "ist ein Ordner"},
         // Opening a named pipe would wait for a writer for ever.
@@ -184,20 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "liegt nicht im Datenordner"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DisplayTest, PictureGoneBeforeItIsDrawnFailsAfterThePaint) {
+// The file is read from what was opened when the slide was loaded: a picture taken away
+// after that still draws, at any size.
+TEST_F(DisplayTest, PictureGoneAfterItsSlideWasShownStillDraws) {
   OneSlide(3000, 4005);
   window->demoshow(1);
   ASSERT_TRUE(QFile::remove(folder.path() + "daten/p.jpg"));
-  EXPECT_TRUE(window->Image6->picture().imageAt(QSize(10, 10)).isNull());
-  // Drawing it raises the failure from the event loop, where the application reports it.
-  QString reported;
-  platform::SetFailureHandlerForTesting(
-      [&](const platform::RuntimeFailure& failure) { reported = failure.message(); });
-  window->Image6->picture().imageToDraw(QSize(10, 10));
-  EXPECT_TRUE(reported.isEmpty()) << "not while painting";
-  QCoreApplication::processEvents();
-  platform::SetFailureHandlerForTesting(nullptr);
-  EXPECT_TRUE(reported.contains(folder.path() + "daten/p.jpg")) << reported.toStdString();
+  window->Image6->picture().releasePixels();
+  EXPECT_FALSE(window->Image6->picture().imageAt(QSize(10, 10)).isNull());
 }
 
 // A picture whose header read when the slide was loaded but whose pixels no longer decode
