@@ -1,5 +1,7 @@
 // Run-time failures: a message box names the file, and once it is confirmed the program
 // ends with status 1.
+#include <QBuffer>
+#include <QImageWriter>
 #include <vector>
 
 #include "tests/e2e/checks.h"
@@ -65,6 +67,68 @@ INSTANTIATE_TEST_SUITE_P(
                                   {places::kDemo, places::kStarten, places::kVor},
                                   "daten/fehlt.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A picture whose header reads but whose data break off: the show says so at its slide,
+// and nothing of that slide reaches the screen, neither a grey box nor its caption.
+TEST_F(Scenario, ACutShortPictureFailsBeforeItsSlideIsShown) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
+  QImage picture(400, 300, QImage::Format_RGB32);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 400; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  }
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QImageWriter(&buffer, "jpg").write(picture));
+  ASSERT_TRUE(folder_.WriteFile(QStringLiteral("daten/kaputt.jpg"), jpeg.left(jpeg.size() / 2)));
+  ASSERT_TRUE(folder_.WriteScript(
+      Record(QStringLiteral("rot.jpg"), QStringLiteral("Eins")) +
+      Record(QStringLiteral("kaputt.jpg"),
+             QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"))));
+  ASSERT_TRUE(visitor_->Start());
+  for (const QRect& button : {places::kDemo, places::kStarten}) {
+    ASSERT_TRUE(
+        visitor_->WaitForScreen([button](const ClientView& v) { return ButtonShown(v, button); }));
+    ASSERT_TRUE(visitor_->Press(button));
+  }
+  // Slide 1 is up: its red picture, and below the show area its caption.
+  const QRect below(0, places::kShowArea.bottom() + 1, places::kClient.width(),
+                    places::kClient.height() - places::kShowArea.bottom() - 1);
+  QImage before;
+  ASSERT_TRUE(visitor_->WaitForScreen([&](const ClientView& v) -> ::testing::AssertionResult {
+    const SlidePlace place = FitSlide({400, 300});
+    if (!Near(v.At(place.box.center()), Qt::red)) return ::testing::AssertionFailure() << "no slide 1";
+    before = v.screen.copy(below.translated(v.origin));
+    return ::testing::AssertionSuccess();
+  }));
+  ASSERT_TRUE(visitor_->Press(places::kVor));
+
+  Window box;
+  ASSERT_TRUE(visitor_->WaitForWindow(kFailureTitle, true, &box));
+  // Nothing below the show area has changed: the caption of slide 2 never appeared. The
+  // slide 1 picture is still there.
+  ASSERT_TRUE(visitor_->WaitForScreen([&](const ClientView& v) -> ::testing::AssertionResult {
+    if (v.screen.copy(below.translated(v.origin)) != before) {
+      return ::testing::AssertionFailure() << "the caption bar changed";
+    }
+    // The message box covers the middle of the picture; its top left corner is free.
+    if (!Near(v.At(FitSlide({400, 300}).box.topLeft() + QPoint(8, 8)), Qt::red)) {
+      return ::testing::AssertionFailure() << "slide 1 is gone";
+    }
+    return ::testing::AssertionSuccess();
+  }));
+  ASSERT_TRUE(display_->Key(box.id, QStringLiteral("Return")));
+  int status = -1;
+  ASSERT_TRUE(visitor_->WaitForExit(&status));
+  EXPECT_EQ(status, 1);
+  const QString errors = visitor_->ErrorOutput();
+  EXPECT_TRUE(errors.contains(QStringLiteral("Folie 2"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(folder_.programFolder() + QStringLiteral("/daten/kaputt.jpg")))
+      << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("die Datei endet mitten in den Bilddaten")))
+      << errors.toStdString();
+}
 
 }  // namespace
 }  // namespace e2e
