@@ -6,7 +6,7 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev libgl-dev libjpeg-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils xdg-utils file openbox
+  xvfb xauth xdotool imagemagick time x11-utils xdg-utils file openbox
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   fonts-liberation fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi
