@@ -11,7 +11,7 @@
 
 #ifdef _WIN32
 #include <QDateTime>
-#include <mutex>
+#include <QMutex>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,7 +134,7 @@ struct OpenFile::Data {
   bool builtIn = false;
   QByteArray resource;  // a built-in resource's bytes
 #ifdef _WIN32
-  mutable std::mutex mutex;
+  mutable QMutex mutex;
   mutable QFile file;
 #else
   int descriptor = -1;
@@ -227,7 +227,7 @@ qint64 OpenFile::ReadAt(qint64 offset, char* buffer, qint64 count) const {
     return n;
   }
 #ifdef _WIN32
-  std::lock_guard lock(data_->mutex);
+  QMutexLocker lock(&data_->mutex);
   if (!data_->file.seek(offset)) return -1;
   return data_->file.read(buffer, count);
 #else
