@@ -318,22 +318,20 @@ class Checker {
   }
 
   void Examine(const QString& path, const QString& relative, PictureFile* picture) {
-    const auto error = [&](const QString& text) { Add(relative, 0, 0, 0, Severity::Error, text); };
-    // The show's own words for a file that cannot be read: it refuses it the same way.
-    if (const QString why = platform::WhyNotReadable(path); !why.isEmpty()) {
-      error(QStringLiteral("Die Datei %1.").arg(why));
-      return;
-    }
-    // The show's own loader and decoder decide: a picture the show refuses for its cost or
-    // that does not decode whole is an error here too. Every pixel is decoded, at an eighth
-    // of the size where the format makes that cheap.
+    // The show's own loader and decoder decide, with the show's words: a file the show
+    // cannot open, a picture it refuses for its cost or that does not decode whole is an
+    // error here too, and the show stops at the first slide that shows it. Every pixel is
+    // decoded, at an eighth of the size where the format makes that cheap.
     QString why;
     const platform::Picture header = platform::Picture::Open(path, &why);
     if (header.isNull() ||
         !header.Decode(QSize(std::max(1, header.size().width() / 8),
                              std::max(1, header.size().height() / 8)),
                        &why)) {
-      error(QStringLiteral("Die Datei %1.").arg(why));
+      Add(relative, 0, 0, 0, Severity::Error,
+          QStringLiteral("Die Datei %1. Die Vorführung bricht bei Folie %2 ab.")
+              .arg(why)
+              .arg(picture->slides.front()));
       return;
     }
     header.releasePixels();

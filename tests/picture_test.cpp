@@ -113,6 +113,8 @@ TEST_P(BadPictureFileTest, TheCheckerCallsItAnErrorAtItsFile) {
   EXPECT_EQ(finding.severity, checker::Severity::Error);
   EXPECT_TRUE(finding.text.contains(QString::fromUtf8(GetParam().says)))
       << finding.text.toStdString();
+  EXPECT_TRUE(finding.text.contains("Die Vorführung bricht bei Folie 1 ab."))
+      << finding.text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureFileTest, ::testing::ValuesIn(kBadFiles),
