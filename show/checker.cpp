@@ -228,6 +228,8 @@ class Checker {
   // name that is there.
   bool CheckName(const Slide& slide) {
     if (slide.name == slide.shown.picture) return true;
+    // A name no file can have is said once, where the picture is checked.
+    if (!platform::ControlCharacterIn(slide.shown.picture).isEmpty()) return true;
     const bool cutExists = QFileInfo::exists(demo::PicturePath(datenpfad_, slide.shown.picture));
     AtField(slide, 1, Severity::Error,
             QStringLiteral("Der Bildname \"%1\" hat %2 Zeichen; die Vorführung liest nur die "
