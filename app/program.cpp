@@ -11,6 +11,7 @@
 #include "assets/builtin.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/window_system.h"
 #include "show/checker.h"
 
 namespace {
@@ -66,6 +67,7 @@ int Main(int argc, char** argv) {
     }
     platform::SetProgramFolder(QDir(request.folder).absolutePath());
   }
+  platform::SayWindowSystemLossInGerman();
   std::optional<platform::DisplayGuard> guard(
       std::in_place,
       QStringLiteral("morvix-demo: Kein Bildschirm. Die Vorführung braucht eine grafische "

@@ -130,5 +130,24 @@ TEST_F(Scenario, ACutShortPictureFailsBeforeItsSlideIsShown) {
       << errors.toStdString();
 }
 
+// The display goes away under the running program: it ends with status 1 and says so in
+// German, not in the window system's English.
+TEST_F(Scenario, AClosedDisplayIsSaidInGerman) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
+  ASSERT_TRUE(folder_.WriteScript(kRot));
+  ASSERT_TRUE(visitor_->Start());
+  ASSERT_TRUE(visitor_->WaitForScreen(
+      [](const ClientView& v) { return ButtonShown(v, places::kDemo); }));
+  display_->Close();
+  int status = -1;
+  ASSERT_TRUE(visitor_->WaitForExit(&status));
+  EXPECT_EQ(status, 1);
+  const QString errors = visitor_->ErrorOutput();
+  EXPECT_TRUE(errors.contains(QStringLiteral("Die Verbindung zum Bildschirm ist abgebrochen")))
+      << errors.toStdString();
+  EXPECT_FALSE(errors.contains(QStringLiteral("connection broke"))) << errors.toStdString();
+}
+
 }  // namespace
 }  // namespace e2e
