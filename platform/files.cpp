@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/terminal.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -99,34 +101,11 @@ QString ReasonForError(int error) {
   }
 }
 
-namespace {
-
-bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
-
-QString Escape(QChar c) {
-  if (c.unicode() == 0) return QStringLiteral("\\0");
-  return QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-}
-
-}  // namespace
-
 QString ControlCharacterIn(const QString& name) {
   for (const QChar c : name) {
-    if (IsControl(c)) return Escape(c);
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return Escaped(QStringView(&c, 1));
   }
   return {};
-}
-
-QString EscapeControlCharacters(const QString& text) {
-  QString escaped;
-  for (const QChar c : text) {
-    if (IsControl(c)) {
-      escaped += Escape(c);
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
 }
 
 struct OpenFile::Data {

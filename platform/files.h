@@ -65,12 +65,8 @@ class OpenFile {
 
 // Whether a file name holds a character that no file name can hold here and that a
 // script should not hold: a NUL or another control character. Returns the first one
-// written as \0 or \x1b, or an empty string.
+// written out as Escaped writes it ("\0", "\x1b"), or an empty string.
 QString ControlCharacterIn(const QString& name);
-
-// The text with every control character written as ControlCharacterIn writes it, so that
-// a message quoting it stays one line and shows what is there.
-QString EscapeControlCharacters(const QString& text);
 
 // What `path` is when it is there but is not an ordinary file, which could not be read
 // or would block the reader: "ein Ordner", "eine benannte Pipe", "ein Gerät", "ein

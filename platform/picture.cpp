@@ -8,6 +8,7 @@
 #include "platform/background.h"
 #include "platform/failure.h"
 #include "platform/picture_decoder.h"
+#include "platform/terminal.h"
 
 namespace platform {
 namespace {
@@ -56,7 +57,7 @@ Picture Picture::Open(const QString& path, QString* why) {
 Picture Picture::Load(const QString& path, QString* error) {
   QString why;
   Picture picture = Open(path, &why);
-  if (picture.isNull()) *error = QStringLiteral("Die Bilddatei \"%1\" %2.").arg(path, why);
+  if (picture.isNull()) *error = QStringLiteral("Die Bilddatei \"%1\" %2.").arg(Escaped(path), why);
   return picture;
 }
 
@@ -128,7 +129,7 @@ QImage Picture::imageToDraw(QSize target) const {
     // cannot leave a paint event half done: it is raised as soon as control is back in the
     // event loop.
     FailSoon(place() +
-             QStringLiteral("Die Bilddatei \"%1\" %2.").arg(path(), data_->decodeError));
+             QStringLiteral("Die Bilddatei \"%1\" %2.").arg(Escaped(path()), data_->decodeError));
   }
   return image;
 }

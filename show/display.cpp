@@ -4,6 +4,7 @@
 #include "platform/accessibility.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "platform/twips.h"
 #include "show/demo_folder.h"
 #include "show/fitting.h"
@@ -24,16 +25,15 @@ platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad
   const QString place = SlidePlace(n);
   if (const QString control = platform::ControlCharacterIn(name); !control.isEmpty()) {
     // No file can be named so; the part of the name before a NUL must not be taken for it.
-    *failure = place + QStringLiteral("Der Bildname \"%1\" enthält das Steuerzeichen %2; so "
-                                      "kann keine Datei heißen.")
-                           .arg(platform::EscapeControlCharacters(name), control);
+    *failure = place + QStringLiteral("Die Bilddatei \"%1\" hat im Namen das Steuerzeichen %2, "
+                                      "das kein Dateiname enthalten kann.")
+                           .arg(platform::Escaped(datenpfad + name), control);
     return {};
   }
   const QString path = demo::PicturePath(datenpfad, name);
   if (!platform::IsInsideFolder(datenpfad, path)) {
-    *failure =
-        place +
-        QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".").arg(path, datenpfad);
+    *failure = place + QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".")
+                           .arg(platform::Escaped(path), platform::Escaped(datenpfad));
     return {};
   }
   platform::Picture picture = held.Find(path);
@@ -84,7 +84,7 @@ void morvix_demo::demoshow(int n) {
   // bounded by the decoder.
   if (QString why; !picture.Decode(DrawnSize(picture), &why)) {
     throw RuntimeFailure(SlidePlace(n) +
-                         QStringLiteral("Die Bilddatei \"%1\" %2.").arg(picture.path(), why));
+                         QStringLiteral("Die Bilddatei \"%1\" %2.").arg(platform::Escaped(picture.path()), why));
   }
   Picture6->setPicture(picture);
   Image6->setPicture(picture);

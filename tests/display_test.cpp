@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/background.h"
 #include "platform/failure.h"
+#include "platform/terminal.h"
 #include "platform/twips.h"
 #include "show/slide_pictures.h"
 #include "tests/fixture.h"
@@ -249,11 +250,29 @@ TEST_F(DisplayTest, AControlCharacterInAPictureNameFailsAtItsSlide) {
       FAIL() << "the slide should have failed";
     } catch (const platform::RuntimeFailure& failure) {
       EXPECT_TRUE(failure.message().contains("Folie 1")) << failure.what();
-      EXPECT_TRUE(failure.message().contains("Steuerzeichen " +
-                                             platform::EscapeControlCharacters(control)))
+      EXPECT_TRUE(failure.message().contains("Steuerzeichen " + platform::Escaped(QString(control))))
           << failure.what();
     }
     EXPECT_NE(window->Label1->Caption(), "a");
+  }
+}
+
+// A control character in a picture's name is written out in the message, which stays
+// whole: a NUL would cut it, an ESC steer the terminal.
+TEST_F(DisplayTest, ControlCharactersInTheNameAreWrittenOutInTheMessage) {
+  for (const auto& [c, writtenOut] :
+       {std::pair{QChar(0), "\\0"}, std::pair{QChar(0x1b), "\\x1b"}}) {
+    folder.WriteScript("s.dmo", Record(QStringLiteral("p") + c + "q.jpg", "12", "", "a"));
+    window->List2->Clear();
+    window->dmo_laden("s.dmo");
+    try {
+      window->demoshow(1);
+      ADD_FAILURE() << "showing the slide should have failed";
+    } catch (const platform::RuntimeFailure& failure) {
+      EXPECT_TRUE(failure.message().contains(QStringLiteral("daten/p%1q.jpg\"").arg(writtenOut)))
+          << failure.what();
+      EXPECT_FALSE(failure.message().contains(c)) << failure.what();
+    }
   }
 }
 

@@ -135,8 +135,6 @@ TEST(ControlCharacters, AreFoundAndWrittenSoTheyCanBeSeen) {
   EXPECT_EQ(platform::ControlCharacterIn(QString("bild") + QChar(0) + ".jpg"), "\\0");
   EXPECT_EQ(platform::ControlCharacterIn("bild\x1b.jpg"), "\\x1b");
   EXPECT_EQ(platform::ControlCharacterIn("bild.jpg"), "");
-  EXPECT_EQ(platform::EscapeControlCharacters(QString("a") + QChar(0) + "b\r\nc\x7f"),
-            "a\\0b\\x0d\\x0ac\\x7f");
 }
 
 }  // namespace
