@@ -1,5 +1,6 @@
 #include "bench/hostile_check.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <vector>
 
@@ -31,8 +31,9 @@ struct Run {
 Run CheckAsProgram(const QString& folder) {
   QTemporaryDir scratch;
   const QByteArray report = QFile::encodeName(scratch.filePath("peak"));
-  std::vector<QByteArray> words = {"/usr/bin/time", "-f", "%M", "-o", report,
-                                   MORVIX_DEMO_EXECUTABLE, "--pruefen", QFile::encodeName(folder)};
+  std::vector<QByteArray> words = {
+      "/usr/bin/time",          "-f", "%M", "-o", report, MORVIX_DEMO_EXECUTABLE, "--pruefen",
+      QFile::encodeName(folder)};
   std::vector<char*> arguments;
   for (QByteArray& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
@@ -81,15 +82,26 @@ bool CheckHostilePictures() {
   const QSize huge(30000, 30000);
   const std::vector<Hostile> pictures = {
       {"progressive JPEG 30000x30000", "p.jpg",
-       [&] { return hostile::ClaimingSize(hostile::Jpeg({64, 64}, true), huge); }},
+       [&] {
+         return hostile::ClaimingSize(hostile::Jpeg({64, 64}, true), huge);
+       }},
       {"baseline JPEG 30000x30000", "p.jpg",
-       [&] { return hostile::ClaimingSize(hostile::Jpeg({64, 64}, false), huge); }},
+       [&] {
+         return hostile::ClaimingSize(hostile::Jpeg({64, 64}, false), huge);
+       }},
       {"PNG deflate bomb 30000x30000", "p.png", [&] { return hostile::Png(huge, true); }},
-      {"RLE BMP 16000x16000", "p.bmp", [] { return hostile::Bmp({16000, 16000}, true); }},
+      {"RLE BMP 16000x16000", "p.bmp",
+       [] {
+         return hostile::Bmp({16000, 16000}, true);
+       }},
       {"scan bomb 4000x4000, 20000 scans", "p.jpg",
-       [] { return hostile::ScanBomb(20000, {4000, 4000}); }},
+       [] {
+         return hostile::ScanBomb(20000, {4000, 4000});
+       }},
       {"scan bomb 4000x4000, 100000 scans", "p.jpg",
-       [] { return hostile::ScanBomb(100000, {4000, 4000}); }},
+       [] {
+         return hostile::ScanBomb(100000, {4000, 4000});
+       }},
   };
   std::printf("\nThe checker on hostile pictures (morvix-demo --pruefen, one folder each):\n");
   double worstSeconds = -1, worstMB = -1;

@@ -44,8 +44,7 @@ class Later {
   }
 
   bool ready() const {
-    return state_ &&
-           state_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return state_ && state_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
 
   // The work itself, for the background to call; does nothing once it has begun.

@@ -1,15 +1,14 @@
 #include "platform/files.h"
 
-#include "platform/terminal.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/terminal.h"
 
 #ifdef _WIN32
 #include <QDateTime>
@@ -167,8 +166,8 @@ OpenFile OpenFile::Open(const QString& path, QString* why) {
   data->identity.changed = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
 #else
   // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever if none comes.
-  data->descriptor = ::open(QFile::encodeName(path).constData(),
-                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  data->descriptor =
+      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (data->descriptor < 0) {
     *why = ReasonForError(errno);
     return {};

@@ -228,8 +228,8 @@ void TermSource(j_decompress_ptr) {}
 boolean FillInput(j_decompress_ptr cinfo) {
   auto* source = reinterpret_cast<JpegSource*>(cinfo->src);
   JpegJob* job = source->job;
-  qint64 n = job->file->ReadAt(job->offset, reinterpret_cast<char*>(job->buffer),
-                               sizeof job->buffer);
+  qint64 n =
+      job->file->ReadAt(job->offset, reinterpret_cast<char*>(job->buffer), sizeof job->buffer);
   if (n <= 0) {
     WARNMS(cinfo, JWRN_JPEG_EOF);  // ends the decode (EmitMessage)
     job->buffer[0] = 0xFF;
@@ -348,10 +348,9 @@ bool RunJpeg(JpegJob* job) {
       Allocate(job, width, height, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
   if (!bits) ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 0);
   const qsizetype stride = job->image.bytesPerLine();
-  JSAMPARRAY cmykRow =
-      cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                        cinfo.output_width * 4, 1)
-           : nullptr;
+  JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                         JPOOL_IMAGE, cinfo.output_width * 4, 1)
+                            : nullptr;
   while (cinfo.output_scanline < cinfo.output_height) {
     uchar* line = bits + stride * cinfo.output_scanline;
     if (cmyk) {

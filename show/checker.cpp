@@ -355,10 +355,9 @@ class Checker {
     // decoded, at an eighth of the size where the format makes that cheap.
     QString why;
     const platform::Picture header = platform::Picture::Open(path, &why);
-    if (header.isNull() ||
-        !header.Decode(QSize(std::max(1, header.size().width() / 8),
-                             std::max(1, header.size().height() / 8)),
-                       &why)) {
+    if (header.isNull() || !header.Decode(QSize(std::max(1, header.size().width() / 8),
+                                                std::max(1, header.size().height() / 8)),
+                                          &why)) {
       Add(relative, 0, 0, 0, Severity::Error,
           QStringLiteral("Die Datei %1. Die Vorführung bricht bei Folie %2 ab.")
               .arg(why)

@@ -25,8 +25,9 @@ platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad
   const QString place = SlidePlace(n);
   if (const QString control = platform::ControlCharacterIn(name); !control.isEmpty()) {
     // No file can be named so; the part of the name before a NUL must not be taken for it.
-    *failure = place + QStringLiteral("Die Bilddatei \"%1\" hat im Namen das Steuerzeichen %2, "
-                                      "das kein Dateiname enthalten kann.")
+    *failure = place + QStringLiteral(
+                           "Die Bilddatei \"%1\" hat im Namen das Steuerzeichen %2, "
+                           "das kein Dateiname enthalten kann.")
                            .arg(platform::Escaped(datenpfad + name), control);
     return {};
   }
@@ -83,8 +84,9 @@ void morvix_demo::demoshow(int n) {
   // a caption that is already shown. A decode begun ahead is waited for; its cost is
   // bounded by the decoder.
   if (QString why; !picture.Decode(DrawnSize(picture), &why)) {
-    throw RuntimeFailure(SlidePlace(n) +
-                         QStringLiteral("Die Bilddatei \"%1\" %2.").arg(platform::Escaped(picture.path()), why));
+    throw RuntimeFailure(
+        SlidePlace(n) +
+        QStringLiteral("Die Bilddatei \"%1\" %2.").arg(platform::Escaped(picture.path()), why));
   }
   Picture6->setPicture(picture);
   Image6->setPicture(picture);

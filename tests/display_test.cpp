@@ -162,8 +162,7 @@ TEST_P(BadPictureTest, FailsNamingTheFileAndSlide) {
     EXPECT_TRUE(failure.message().contains(QString::fromUtf8(GetParam().says))) << failure.what();
   }
   EXPECT_EQ(window->Label1->Caption(), "a") << "the failed slide sets no caption";
-  EXPECT_EQ(window->Image6->picture().path(), folder.path() + "daten/q.jpg")
-      << "nor its picture";
+  EXPECT_EQ(window->Image6->picture().path(), folder.path() + "daten/q.jpg") << "nor its picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,16 +173,17 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const DemoFolder& f) { f.WriteBytes("daten/p.jpg", "kein Bild"); },
                    "ist kein Bild, das die Vorführung lesen kann"},
         // Its header reads; its data do not (Qt would draw a grey box).
-        BadPicture{"cut_short",
-                   [](const DemoFolder& f) {
-                     f.WriteBytes("daten/p.jpg",
-                                  hostile::CutShort(hostile::Jpeg({300, 200}, false), 0.6));
-                   },
-                   "lässt sich nicht dekodieren: die Datei endet mitten in den Bilddaten"},
+        BadPicture{
+            "cut_short",
+            [](const DemoFolder& f) {
+              f.WriteBytes("daten/p.jpg", hostile::CutShort(hostile::Jpeg({300, 200}, false), 0.6));
+            },
+            "lässt sich nicht dekodieren: die Datei endet mitten in den Bilddaten"},
         BadPicture{"too_costly",
                    [](const DemoFolder& f) {
-                     f.WriteBytes("daten/p.jpg", hostile::ClaimingSize(
-                                                     hostile::Jpeg({64, 64}, true), {30000, 30000}));
+                     f.WriteBytes(
+                         "daten/p.jpg",
+                         hostile::ClaimingSize(hostile::Jpeg({64, 64}, true), {30000, 30000}));
                    },
                    "braucht zum Entschlüsseln mehr als 512 MB Speicher"},
         BadPicture{"a_folder", [](const DemoFolder& f) { QDir(f.path()).mkpath("daten/p.jpg"); },
@@ -250,7 +250,8 @@ TEST_F(DisplayTest, AControlCharacterInAPictureNameFailsAtItsSlide) {
       FAIL() << "the slide should have failed";
     } catch (const platform::RuntimeFailure& failure) {
       EXPECT_TRUE(failure.message().contains("Folie 1")) << failure.what();
-      EXPECT_TRUE(failure.message().contains("Steuerzeichen " + platform::Escaped(QString(control))))
+      EXPECT_TRUE(
+          failure.message().contains("Steuerzeichen " + platform::Escaped(QString(control))))
           << failure.what();
     }
     EXPECT_NE(window->Label1->Caption(), "a");

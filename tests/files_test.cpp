@@ -120,11 +120,9 @@ TEST_F(FilesTest, ANameInOtherLetterCaseIsFoundAsAName) {
     const char* asked;
     const char* found;
   } cases[] = {
-      {"bild[1].jpg", "BILD[1].JPG"},
-      {"*.jpg", "*.jpg"},  // no such file: the name asked for comes back
-      {"f?.jpg", "F?.JPG"},
-      {"s?ern.jpg", "s?ern.jpg"},
-      {"STERN.JPG", "stern.jpg"},
+      {"bild[1].jpg", "BILD[1].JPG"}, {"*.jpg", "*.jpg"},  // no such file: the name asked for comes
+                                                           // back
+      {"f?.jpg", "F?.JPG"},           {"s?ern.jpg", "s?ern.jpg"}, {"STERN.JPG", "stern.jpg"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::ResolveInFolder(folder, c.asked), folder + c.found) << c.asked;

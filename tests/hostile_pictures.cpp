@@ -52,8 +52,8 @@ std::vector<Segment> Segments(const QByteArray& jpeg) {
     if (at + 4 > jpeg.size()) break;
     qsizetype end = at + 2 + (byte(at + 2) << 8 | byte(at + 3));
     if (marker == 0xDA) {
-      while (end + 1 < jpeg.size() &&
-             !(byte(end) == 0xFF && byte(end + 1) != 0 && (byte(end + 1) < 0xD0 || byte(end + 1) > 0xD7))) {
+      while (end + 1 < jpeg.size() && !(byte(end) == 0xFF && byte(end + 1) != 0 &&
+                                        (byte(end + 1) < 0xD0 || byte(end + 1) > 0xD7))) {
         ++end;
       }
     }
@@ -147,8 +147,9 @@ QByteArray DamagedSecondScan() {
   int scan = 0;
   for (const Segment& segment : Segments(jpeg)) {
     if (segment.marker != 0xDA || ++scan != 2) continue;
-    const qsizetype header = segment.begin + 2 + (static_cast<unsigned char>(jpeg[segment.begin + 2]) << 8 |
-                                                  static_cast<unsigned char>(jpeg[segment.begin + 3]));
+    const qsizetype header = segment.begin + 2 +
+                             (static_cast<unsigned char>(jpeg[segment.begin + 2]) << 8 |
+                              static_cast<unsigned char>(jpeg[segment.begin + 3]));
     const qsizetype half = (segment.end - header) / 2;
     return jpeg.remove(header + half, segment.end - header - half);
   }
@@ -161,8 +162,8 @@ QByteArray Bmp(QSize size, bool rle) {
   const QByteArray data = rle ? QByteArray("\x00\x01", 2) : QByteArray(16, '\x40');
   QByteArray bmp = "BM" + Le32(offset + data.size()) + Le32(0) + Le32(offset);
   bmp += Le32(40) + Le32(size.width()) + Le32(size.height()) + Le16(1) + Le16(rle ? 8 : 24) +
-         Le32(rle ? 1 : 0) + Le32(data.size()) + Le32(2835) + Le32(2835) +
-         Le32(rle ? 256 : 0) + Le32(0);
+         Le32(rle ? 1 : 0) + Le32(data.size()) + Le32(2835) + Le32(2835) + Le32(rle ? 256 : 0) +
+         Le32(0);
   bmp += QByteArray(palette, '\x20');
   return bmp + data;
 }
@@ -175,8 +176,8 @@ QByteArray Png(QSize size, bool bomb) {
   header[9] = 2;  // RGB
   const QByteArray raw(bomb ? 64 << 20 : 16, 0);
   const QByteArray compressed = qCompress(raw, 9).mid(4);  // without Qt's length prefix
-  return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
-         Chunk("IDAT", compressed) + Chunk("IEND", {});
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", compressed) +
+         Chunk("IEND", {});
 }
 
 QByteArray CutShort(const QByteArray& file, double fraction) {

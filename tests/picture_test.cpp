@@ -1,7 +1,9 @@
 // The picture loader and decoder on hostile, damaged and large pictures, and the show's
 // held pictures when their files change.
-#include <gtest/gtest.h>
+#include "platform/picture.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <functional>
 
 #include "platform/background.h"
-#include "platform/picture.h"
 #include "platform/picture_decoder.h"
 #include "show/checker.h"
 #include "show/slide_pictures.h"
@@ -35,11 +36,19 @@ const QSize kHuge(30000, 30000);
 
 const std::vector<BadPictureFile> kBadFiles = {
     {"ProgressiveJpeg30000", "p.jpg",
-     [] { return hostile::ClaimingSize(hostile::Jpeg({64, 64}, true), kHuge); }, kTooCostly},
+     [] {
+       return hostile::ClaimingSize(hostile::Jpeg({64, 64}, true), kHuge);
+     },
+     kTooCostly},
     {"BaselineJpeg30000", "p.jpg",
-     [] { return hostile::ClaimingSize(hostile::Jpeg({64, 64}, false), kHuge); }, kTooCostly},
+     [] {
+       return hostile::ClaimingSize(hostile::Jpeg({64, 64}, false), kHuge);
+     },
+     kTooCostly},
     {"Jpeg65000", "p.jpg",
-     [] { return hostile::ClaimingSize(hostile::Jpeg({64, 64}, false), {65000, 65000}); },
+     [] {
+       return hostile::ClaimingSize(hostile::Jpeg({64, 64}, false), {65000, 65000});
+     },
      kTooCostly},
     // Qt's BMP reader reads no header above about 16384 pixels a side; below that, the cost
     // decides.
@@ -47,26 +56,52 @@ const std::vector<BadPictureFile> kBadFiles = {
      "ist kein Bild, das die Vorführung lesen kann"},
     {"RleBmp30000", "p.bmp", [] { return hostile::Bmp(kHuge, true); },
      "ist kein Bild, das die Vorführung lesen kann"},
-    {"Bmp16000", "p.bmp", [] { return hostile::Bmp({16000, 16000}, false); }, kTooCostly},
-    {"RleBmp16000", "p.bmp", [] { return hostile::Bmp({16000, 16000}, true); }, kTooCostly},
+    {"Bmp16000", "p.bmp",
+     [] {
+       return hostile::Bmp({16000, 16000}, false);
+     },
+     kTooCostly},
+    {"RleBmp16000", "p.bmp",
+     [] {
+       return hostile::Bmp({16000, 16000}, true);
+     },
+     kTooCostly},
     {"PngTinyBody30000", "p.png", [] { return hostile::Png(kHuge, false); }, kTooCostly},
     {"PngDeflateBomb30000", "p.png", [] { return hostile::Png(kHuge, true); }, kTooCostly},
-    {"ScanBomb20000", "p.jpg", [] { return hostile::ScanBomb(20000, {4000, 4000}); },
+    {"ScanBomb20000", "p.jpg",
+     [] {
+       return hostile::ScanBomb(20000, {4000, 4000});
+     },
      "mehr als 300 Teilbildern"},
     {"ScanBomb100000", "p.jpg", [] { return hostile::ScanBomb(100000); },
      "mehr als 300 Teilbildern"},
     {"ProgressiveJpegWithDamagedSecondScan", "p.jpg", [] { return hostile::DamagedSecondScan(); },
      kDamaged},
     {"BaselineJpegCutShort", "p.jpg",
-     [] { return hostile::CutShort(hostile::Jpeg({300, 200}, false), 0.6); }, kDamaged},
+     [] {
+       return hostile::CutShort(hostile::Jpeg({300, 200}, false), 0.6);
+     },
+     kDamaged},
     {"ProgressiveJpegCutShort", "p.jpg",
-     [] { return hostile::CutShort(hostile::Jpeg({300, 200}, true), 0.6); }, kDamaged},
+     [] {
+       return hostile::CutShort(hostile::Jpeg({300, 200}, true), 0.6);
+     },
+     kDamaged},
     {"PngCutShort", "p.png",
-     [] { return hostile::CutShort(hostile::Whole("png", {300, 200}), 0.6); }, kDamaged},
+     [] {
+       return hostile::CutShort(hostile::Whole("png", {300, 200}), 0.6);
+     },
+     kDamaged},
     {"GifCutShort", "p.gif",
-     [] { return hostile::CutShort(hostile::Whole("gif", {300, 200}), 0.6); }, kDamaged},
+     [] {
+       return hostile::CutShort(hostile::Whole("gif", {300, 200}), 0.6);
+     },
+     kDamaged},
     {"BmpCutShort", "p.bmp",
-     [] { return hostile::CutShort(hostile::Whole("bmp", {300, 200}), 0.9); }, kDamaged},
+     [] {
+       return hostile::CutShort(hostile::Whole("bmp", {300, 200}), 0.9);
+     },
+     kDamaged},
     {"RleBmpCutShort", "p.bmp",
      [] {
        // Run-length encoded by hand: one run of 300 pixels of colour 1 per row, and no end.
@@ -163,11 +198,10 @@ TEST_P(GoodPictureTest, DecodesAtTheSizeItIsShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, GoodPictureTest,
-    ::testing::Values(GoodPicture{"Photo8000x6000", {8000, 6000}, "jpg", false, QImage::Format_RGB32},
-                      GoodPicture{"ProgressivePhoto8000x6000", {8000, 6000}, "jpg", true,
-                                  QImage::Format_RGB32},
-                      GoodPicture{"Png16Bit6000x4000", {6000, 4000}, "png", false,
-                                  QImage::Format_RGBX64}),
+    ::testing::Values(
+        GoodPicture{"Photo8000x6000", {8000, 6000}, "jpg", false, QImage::Format_RGB32},
+        GoodPicture{"ProgressivePhoto8000x6000", {8000, 6000}, "jpg", true, QImage::Format_RGB32},
+        GoodPicture{"Png16Bit6000x4000", {6000, 4000}, "png", false, QImage::Format_RGBX64}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The header of a progressive 8000 × 6000 photo without colour subsampling, the dearest
@@ -267,41 +301,41 @@ TEST_P(HeldPictureTest, IsTakenOnlyWhileItsFileIsUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, HeldPictureTest,
-    ::testing::Values(
-        FileChange{"Unchanged", [](const QString&) {}, true},
-        FileChange{"ReadOnly", [](const QString& p) { ::chmod(QFile::encodeName(p), 0444); },
-                   false},  // the change time moves: not provably the same file
-        FileChange{"ReplacedBySameSizeAndTime",
-                   [](const QString& p) {
-                     const QByteArray bytes = ReadAll(p);
-                     QByteArray other = bytes;
-                     other[other.size() - 3] = char(other[other.size() - 3] ^ 1);
-                     KeepTimes(p, [&] {
-                       QFile::remove(p);
-                       QFile file(p);
-                       file.open(QIODevice::WriteOnly);
-                       file.write(other);
-                     });
-                   },
-                   false},
-        FileChange{"RewrittenInPlaceWithSameSizeAndTime",
-                   [](const QString& p) {
-                     QByteArray bytes = ReadAll(p);
-                     bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 1);
-                     KeepTimes(p, [&] {
-                       QFile file(p);
-                       file.open(QIODevice::ReadWrite);
-                       file.write(bytes);
-                     });
-                   },
-                   false},
-        FileChange{"Removed", [](const QString& p) { QFile::remove(p); }, false},
-        FileChange{"ANamedPipeNow",
-                   [](const QString& p) {
-                     QFile::remove(p);
-                     mkfifo(QFile::encodeName(p).constData(), 0600);
-                   },
-                   false}),
+    ::testing::Values(FileChange{"Unchanged", [](const QString&) {}, true},
+                      FileChange{"ReadOnly",
+                                 [](const QString& p) { ::chmod(QFile::encodeName(p), 0444); },
+                                 false},  // the change time moves: not provably the same file
+                      FileChange{"ReplacedBySameSizeAndTime",
+                                 [](const QString& p) {
+                                   const QByteArray bytes = ReadAll(p);
+                                   QByteArray other = bytes;
+                                   other[other.size() - 3] = char(other[other.size() - 3] ^ 1);
+                                   KeepTimes(p, [&] {
+                                     QFile::remove(p);
+                                     QFile file(p);
+                                     file.open(QIODevice::WriteOnly);
+                                     file.write(other);
+                                   });
+                                 },
+                                 false},
+                      FileChange{"RewrittenInPlaceWithSameSizeAndTime",
+                                 [](const QString& p) {
+                                   QByteArray bytes = ReadAll(p);
+                                   bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 1);
+                                   KeepTimes(p, [&] {
+                                     QFile file(p);
+                                     file.open(QIODevice::ReadWrite);
+                                     file.write(bytes);
+                                   });
+                                 },
+                                 false},
+                      FileChange{"Removed", [](const QString& p) { QFile::remove(p); }, false},
+                      FileChange{"ANamedPipeNow",
+                                 [](const QString& p) {
+                                   QFile::remove(p);
+                                   mkfifo(QFile::encodeName(p).constData(), 0600);
+                                 },
+                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The background ---------------------------------------------------------------------------

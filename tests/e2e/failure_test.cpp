@@ -99,7 +99,8 @@ TEST_F(Scenario, ACutShortPictureFailsBeforeItsSlideIsShown) {
   QImage before;
   ASSERT_TRUE(visitor_->WaitForScreen([&](const ClientView& v) -> ::testing::AssertionResult {
     const SlidePlace place = FitSlide({400, 300});
-    if (!Near(v.At(place.box.center()), Qt::red)) return ::testing::AssertionFailure() << "no slide 1";
+    if (!Near(v.At(place.box.center()), Qt::red))
+      return ::testing::AssertionFailure() << "no slide 1";
     before = v.screen.copy(below.translated(v.origin));
     return ::testing::AssertionSuccess();
   }));
@@ -138,8 +139,8 @@ TEST_F(Scenario, AClosedDisplayIsSaidInGerman) {
   ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
   ASSERT_TRUE(folder_.WriteScript(kRot));
   ASSERT_TRUE(visitor_->Start());
-  ASSERT_TRUE(visitor_->WaitForScreen(
-      [](const ClientView& v) { return ButtonShown(v, places::kDemo); }));
+  ASSERT_TRUE(
+      visitor_->WaitForScreen([](const ClientView& v) { return ButtonShown(v, places::kDemo); }));
   display_->Close();
   int status = -1;
   ASSERT_TRUE(visitor_->WaitForExit(&status));

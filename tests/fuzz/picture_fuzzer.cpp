@@ -21,7 +21,8 @@ namespace {
   std::abort();
 }
 
-void Decode(const platform::OpenFile& file, const platform::decoding::Header& header, QSize target) {
+void Decode(const platform::OpenFile& file, const platform::decoding::Header& header,
+            QSize target) {
   QString why;
   const QImage image = platform::decoding::Decode(file, header, target, &why);
   if (image.isNull() && why.isEmpty()) Stop("a decode gave neither pixels nor a reason");
@@ -53,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (header.cost > platform::decoding::kMemoryBound) Stop("a header over the bound passed");
-  Decode(file, header, QSize(std::max(1, header.size.width() / 8),
-                             std::max(1, header.size.height() / 8)));
+  Decode(file, header,
+         QSize(std::max(1, header.size.width() / 8), std::max(1, header.size.height() / 8)));
   Decode(file, header, QSize(17, 13));
   return 0;
 }
