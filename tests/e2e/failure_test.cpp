@@ -1,6 +1,9 @@
 // Run-time failures: a message box names the file, and once it is confirmed the program
 // ends with status 1.
+#include <sys/stat.h>
+
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QThread>
 #include <vector>
@@ -130,6 +133,41 @@ TEST_F(Scenario, ACutShortPictureFailsBeforeItsSlideIsShown) {
       << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("die Datei endet mitten in den Bilddaten")))
       << errors.toStdString();
+}
+
+// A picture made a named pipe after it was decoded ahead: opening it again before its
+// slide finds what it is now, and the show fails there with the message instead of waiting
+// for a writer for ever.
+TEST_F(Scenario, APictureThatBecameANamedPipeFailsInsteadOfHanging) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("zwei.jpg"), {400, 300}, Qt::green));
+  ASSERT_TRUE(
+      folder_.WriteScript(kRot + Record(QStringLiteral("zwei.jpg"), QStringLiteral("Zwei"))));
+  ASSERT_TRUE(visitor_->Start());
+  for (const QRect& button : {places::kDemo, places::kStarten}) {
+    ASSERT_TRUE(
+        visitor_->WaitForScreen([button](const ClientView& v) { return ButtonShown(v, button); }));
+    ASSERT_TRUE(visitor_->Press(button));
+  }
+  ASSERT_TRUE(visitor_->WaitForScreen([](const ClientView& v) -> ::testing::AssertionResult {
+    if (Near(v.At(FitSlide({400, 300}).box.center()), Qt::red))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no slide 1";
+  }));
+  const QString path = folder_.programFolder() + QStringLiteral("/daten/zwei.jpg");
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  ASSERT_TRUE(visitor_->Press(places::kVor));
+  Window box;
+  ASSERT_TRUE(visitor_->WaitForWindow(kFailureTitle, true, &box));
+  ASSERT_TRUE(display_->Key(box.id, QStringLiteral("Return")));
+  int status = -1;
+  ASSERT_TRUE(visitor_->WaitForExit(&status));
+  EXPECT_EQ(status, 1);
+  const QString errors = visitor_->ErrorOutput();
+  EXPECT_TRUE(errors.contains(QStringLiteral("Folie 2"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("ist eine benannte Pipe"))) << errors.toStdString();
 }
 
 // The display goes away under the running program: it ends with status 1 and says so in
