@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -77,6 +78,16 @@ bool DisplayNamed() {
 #endif
 }
 
+// Said on stderr when not even the report finds memory: a fixed text, written without
+// allocating, and the program ends as a failure does.
+[[noreturn]] void EndOutOfMemory() {
+  static const char kText[] =
+      "Morvix-Demo: Nicht genug Arbeitsspeicher. Die Vorführung muss beendet werden.\n";
+  std::fputs(kText, stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 std::function<void(const RuntimeFailure&)>& FailureOverride() {
   static std::function<void(const RuntimeFailure&)> handler;
   return handler;
@@ -106,11 +117,24 @@ int Application::Run(const std::function<void()>& startUp) {
   return exec();
 }
 
+QString OutOfMemoryMessage() {
+  return QStringLiteral("Nicht genug Arbeitsspeicher: das Programm hat den Speicher nicht "
+                        "bekommen, den es gerade brauchte.");
+}
+
 void RunHandler(const std::function<void()>& handler) {
   try {
-    handler();
-  } catch (const RuntimeFailure& failure) {
-    ReportFailure(failure);
+    try {
+      handler();
+    } catch (const RuntimeFailure& failure) {
+      ReportFailure(failure);
+    } catch (const std::bad_alloc&) {
+      // The allocation that failed is given up with the handler, so the report mostly finds
+      // room for its few words.
+      ReportFailure(RuntimeFailure(OutOfMemoryMessage()));
+    }
+  } catch (const std::bad_alloc&) {
+    EndOutOfMemory();
   }
 }
 

@@ -26,7 +26,11 @@ class Application : public QApplication {
 // run-time failure stops the handler and is caught here, at the edge of the program's own
 // code, and goes to the one failure path: no exception ever crosses Qt's event code, which
 // is not made for one.
+// An allocation that fails in a handler takes the same path, with OutOfMemoryMessage.
 void RunHandler(const std::function<void()>& handler);
+
+// What the program says when memory runs out, in German.
+QString OutOfMemoryMessage();
 
 // The one failure path: Application::Fail, or in tests what they put in its place.
 void ReportFailure(const RuntimeFailure& failure);
