@@ -57,10 +57,31 @@ QtMessageHandler& HandlerBeforeGuard() {
   std::_Exit(1);
 }
 
+// Whether memory is what is short: a start that cannot even have this much more cannot
+// succeed. Asked through a pointer the compiler cannot see through, so that the allocation
+// is really made.
+bool MemoryShort() {
+  constexpr std::size_t kProbe = std::size_t(64) << 20;
+  static void* (*volatile allocate)(std::size_t) = std::malloc;
+  void* probe = allocate(kProbe);
+  std::free(probe);
+  return probe == nullptr;
+}
+
 void GuardMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   // Qt gives up on the window system with a fatal message, after warnings of its own
-  // platform plugins that the one clear message replaces.
-  if (type == QtFatalMsg) EndWithoutDisplay();
+  // platform plugins that the one clear message replaces. Its platform plugin also fails to
+  // load when memory is short: that is said as such.
+  if (type == QtFatalMsg) {
+    if (MemoryShort()) {
+      std::fputs("morvix-demo: Nicht genug Arbeitsspeicher: die Vorführung kann nicht "
+                 "starten.\n",
+                 stderr);
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+    EndWithoutDisplay();
+  }
   if (context.category && QByteArrayView(context.category).startsWith("qt.qpa")) return;
   if (HandlerBeforeGuard()) HandlerBeforeGuard()(type, context, text);
 }
@@ -139,8 +160,14 @@ void RunHandler(const std::function<void()>& handler) {
 }
 
 void ReportFailure(const RuntimeFailure& failure) {
-  if (!FailureOverride()) Application::Fail(failure);
-  FailureOverride()(failure);
+  // The message box needs memory of its own: without it, the failure still ends the program
+  // with words, never through terminate.
+  try {
+    if (!FailureOverride()) Application::Fail(failure);
+    FailureOverride()(failure);
+  } catch (const std::bad_alloc&) {
+    EndOutOfMemory();
+  }
 }
 
 void Application::Fail(const RuntimeFailure& failure) {
