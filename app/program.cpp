@@ -59,8 +59,10 @@ int Main(int argc, char** argv) {
   }
 
   if (!request.folder.isEmpty()) {
-    if (!QFileInfo(request.folder).isDir()) {
-      Print(stderr, QStringLiteral("morvix-demo: Den Demo-Ordner \"%1\" gibt es nicht.\n")
+    if (const QFileInfo folder(request.folder); !folder.isDir()) {
+      Print(stderr, (folder.exists()
+                         ? QStringLiteral("morvix-demo: \"%1\" ist kein Ordner.\n")
+                         : QStringLiteral("morvix-demo: Den Demo-Ordner \"%1\" gibt es nicht.\n"))
                         .arg(request.folder));
       return 2;
     }

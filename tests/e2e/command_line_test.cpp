@@ -56,7 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         Call{"UnknownOption", {"--schnell"}, "", 2, "", "Unbekannte Option \"--schnell\""},
         Call{"NoDisplay", {}, "", 1, "", "Kein Bildschirm"},
         Call{"DisplayNotThere", {}, ":987", 1, "", "--pruefen [ORDNER]"},
-        Call{"OrdnerNotThere", {"--ordner", "/nicht/da"}, "", 2, "", "gibt es nicht"}),
+        Call{"OrdnerNotThere", {"--ordner", "/nicht/da"}, "", 2, "", "gibt es nicht"},
+        Call{"OrdnerIsAFile", {"--ordner", "/etc/passwd"}, "", 2, "", "\"/etc/passwd\" ist kein Ordner"},
+        Call{"PruefenAFile",
+             {"--pruefen", "/etc/passwd"},
+             "",
+             1,
+             "/etc/passwd: Fehler: Das ist kein Ordner.",
+             ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckCommand, ReportsEveryFindingAndEndsWithStatusOne) {
