@@ -379,6 +379,7 @@ class Checker {
     caption->setFontSize(slide.shown.fontSize);
     caption->setFontBold(slide.shown.bold);
     caption->setCaption(slide.shown.caption);
+    CheckCaptionWidth(slide, *caption);
     const int needed = caption->heightForWidth(caption->width());
     if (needed <= caption->height()) return;
     const int lineSpacing = std::max(1, caption->fontMetrics().lineSpacing());
@@ -390,6 +391,26 @@ class Checker {
                 .arg(Number(slide.shown.fontSize))
                 .arg(slide.shown.bold ? QStringLiteral(" fett") : QString())
                 .arg(Lines(neededLines), Lines(shownLines)));
+  }
+
+  // The caption label reaches past the window's right edge: a line laid out beyond what the
+  // window shows of it loses its last letters.
+  void CheckCaptionWidth(const Slide& slide, const platform::Label& caption) {
+    const int seen = platform::ToPixels(morvix_demo::kClientWidth) - caption.x();
+    // Laid out as the label draws its plain text: wrapped at words within its width, a word
+    // longer than a line running on past it.
+    const QRect laidOut = caption.fontMetrics().boundingRect(
+        caption.contentsRect(), int(caption.alignment()) | Qt::TextWordWrap, caption.text());
+    const int widest = laidOut.right() + 1;
+    if (widest <= seen) return;
+    AtField(slide, 10, Severity::Warning,
+            QStringLiteral("Die längste Zeile der Bildunterschrift ist bei %1 Punkt%2 %3 Pixel "
+                           "breit, das Fenster zeigt von der Leiste nur %4: am rechten Rand "
+                           "fehlen Buchstaben.")
+                .arg(Number(slide.shown.fontSize))
+                .arg(slide.shown.bold ? QStringLiteral(" fett") : QString())
+                .arg(widest)
+                .arg(seen));
   }
 
   QString given_;  // the folder as the caller named it

@@ -158,6 +158,26 @@ const std::vector<BrokenFolder> kFolders = {
        Script(f, Record("p.jpg", "16", "wahr", QString(30, 'x').append(' ').repeated(8)));
      },
      {{"morvix.dmo", 1, 1, 10, Severity::Warning, "Zeilen, die Leiste zeigt nur 3 Zeilen"}}},
+    // The caption bar is 467 pixels wide, of which the window shows 460: a line laid out
+    // to 466 pixels loses the "d" of its last word.
+    {"CaptionPastTheVisibleEdge",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record("p.jpg", "12", "",
+                        "Öffnen Sie ein Projekt: links der Projektbaum, rechts Tabellen und "
+                        "Diagramme Ihrer Messreihen.") +
+                     Record("p.jpg", "12", "",
+                            "Öffnen Sie ein Projekt: links der Projektbaum, rechts die "
+                            "Tabellen und Diagramme Ihrer Messreihen."));
+     },
+     {{"morvix.dmo", 1, 1, 10, Severity::Warning,
+       "nur 460: am rechten Rand fehlen Buchstaben"}}},
+    {"CaptionWordLongerThanTheBar",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record("p.jpg", "10", "", "Kurz " + QString(60, 'W')));
+     },
+     {{"morvix.dmo", 1, 1, 10, Severity::Warning, "am rechten Rand fehlen Buchstaben"}}},
     {"LineOfSpacesAfterLastRecord",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");
