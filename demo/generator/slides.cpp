@@ -22,8 +22,8 @@ QVector<Slide> show(const experiment::Experiment& e) {
   s.append(
       {QStringLiteral("oberflaeche.jpg"), 12, false,
        QStringLiteral(
-           "Öffnen Sie ein Projekt: links der Projektbaum, rechts Tabellen und Diagramme Ihrer "
-           "Messreihen. Über die Symbolleisten erreichen Sie alles mit einem Klick."),
+           "Öffnen Sie ein Projekt: links der Projektbaum, rechts die Tabellen und Diagramme "
+           "Ihrer Messreihen. Über die Symbolleisten erreichen Sie alles mit einem Klick."),
        Layout::OneLine, [&e] { return screens::overview(e); }});
   s.append({QStringLiteral("menues.jpg"), 12, false,
             QStringLiteral(
@@ -85,12 +85,12 @@ QVector<Slide> show(const experiment::Experiment& e) {
   s.append(
       {QStringLiteral("bericht.jpg"), 12, false,
        QStringLiteral(
-           "Per Knopfdruck entsteht ein druckfertiger Prüfbericht mit Tabellen, Diagrammen und "
+           "Per Knopfdruck entsteht ein druckfertiger Prüfbericht \u2013 mit Tabellen, Diagrammen und "
            "Ihrem Firmenlogo."),
        Layout::Spread, [&e] { return screens::report(e); }});
   s.append({QStringLiteral("system.jpg"), 10, false,
             QStringLiteral(
-                "Systemvoraussetzungen: %1, %2, %3 Arbeitsspeicher, %4 freier Festplattenspeicher, "
+                "Voraussetzungen: %1, %2, %3 Arbeitsspeicher, %4 freier Festplattenspeicher, "
                 "Grafik ab %5 und ein %6-Laufwerk.")
                 .arg(req[0].minimum,
                      QStringLiteral("Pentium ab ") + req[1].minimum.section(QLatin1Char(' '), 1),
