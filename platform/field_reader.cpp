@@ -9,19 +9,20 @@
 #endif
 
 #include "platform/files.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
 std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error) {
   // A named pipe or a device would block the reader: refused before it is opened.
   if (const QString why = WhyNotReadable(path); !why.isEmpty()) {
-    *error = QStringLiteral("Die Datei \"%1\" %2.").arg(path, why);
+    *error = QStringLiteral("Die Datei \"%1\" %2.").arg(Escaped(path), why);
     return std::nullopt;
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     *error = QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                 .arg(path, file.errorString());
+                 .arg(Escaped(path), file.errorString());
     return std::nullopt;
   }
   // The whole file is held at once, so its size is bounded before anything is read; and the
@@ -30,7 +31,7 @@ std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error
     constexpr qint64 kMegabyte = 1024 * 1024;
     *error = QStringLiteral("Die Datei \"%1\" ist %2 MB groß; gelesen werden Dateien bis "
                             "%3 MB.")
-                 .arg(path)
+                 .arg(Escaped(path))
                  .arg((size + kMegabyte - 1) / kMegabyte)
                  .arg(kLargestFile / kMegabyte);
   };
@@ -41,7 +42,7 @@ std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error
   QByteArray bytes = file.read(kLargestFile + 1);
   if (file.error() != QFileDevice::NoError) {
     *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                 .arg(path, file.errorString());
+                 .arg(Escaped(path), file.errorString());
     return std::nullopt;
   }
   if (bytes.size() > kLargestFile) {
@@ -53,7 +54,7 @@ std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error
   if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
     *error = QStringLiteral("Die Datei \"%1\" ist in UTF-16 (Unicode) gespeichert. Sie muss "
                             "als Windows-1252 (ANSI) gespeichert werden.")
-                 .arg(path);
+                 .arg(Escaped(path));
     return std::nullopt;
   }
   return FieldReader(std::move(bytes));

@@ -2,6 +2,7 @@
 #include "platform/failure.h"
 #include "platform/field_reader.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "show/script_reader.h"
 #include "show/slide_line.h"
 
@@ -17,7 +18,8 @@ void morvix_demo::dmo_laden(const QString& datei) {
   if (!platform::IsInsideFolder(folder, path)) {
     throw RuntimeFailure(
         failure +
-        QStringLiteral("Die Datei \"%1\" liegt nicht im Programmordner \"%2\".").arg(path, folder));
+        QStringLiteral("Die Datei \"%1\" liegt nicht im Programmordner \"%2\".")
+                      .arg(platform::Escaped(path), platform::Escaped(folder)));
   }
   QString error;
   std::optional<platform::FieldReader> reader = platform::FieldReader::Open(path, &error);
@@ -38,7 +40,7 @@ void morvix_demo::dmo_laden(const QString& datei) {
                   .arg(slide::kFieldsPerRecord - ending.fieldsRead);
     throw RuntimeFailure(
         QStringLiteral("Das Demo-Skript \"%1\" endet mitten im Datensatz %2 (Zeile %3): %4")
-            .arg(path)
+            .arg(platform::Escaped(path))
             .arg(ending.records + 1)
             .arg(ending.line)
             .arg(what));
