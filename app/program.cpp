@@ -78,11 +78,10 @@ std::optional<int> Answer(const command_line::Request& request) {
   }
   if (!request.folder.isEmpty() && request.action == command_line::Action::Play) {
     if (const QFileInfo folder(request.folder); !folder.isDir()) {
-      Print(stderr,
-            (folder.exists()
-                 ? QStringLiteral("morvix-demo: \"%1\" ist kein Ordner.\n")
-                 : QStringLiteral("morvix-demo: Den Demo-Ordner \"%1\" gibt es nicht.\n"))
-                .arg(platform::Escaped(request.folder)));
+      Print(stderr, (folder.exists()
+                         ? QStringLiteral("morvix-demo: \"%1\" ist kein Ordner.\n")
+                         : QStringLiteral("morvix-demo: Den Demo-Ordner \"%1\" gibt es nicht.\n"))
+                        .arg(platform::Escaped(request.folder)));
       return 2;
     }
   }

@@ -162,8 +162,9 @@ int Application::Run(const std::function<void()>& startUp) {
 }
 
 QString OutOfMemoryMessage() {
-  return QStringLiteral("Nicht genug Arbeitsspeicher: das Programm hat den Speicher nicht "
-                        "bekommen, den es gerade brauchte.");
+  return QStringLiteral(
+      "Nicht genug Arbeitsspeicher: das Programm hat den Speicher nicht "
+      "bekommen, den es gerade brauchte.");
 }
 
 void RunHandler(const std::function<void()>& handler) {

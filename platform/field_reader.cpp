@@ -29,8 +29,9 @@ std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error
   // reading stops past the bound should the file grow meanwhile.
   const auto tooLarge = [&](qint64 size) {
     constexpr qint64 kMegabyte = 1024 * 1024;
-    *error = QStringLiteral("Die Datei \"%1\" ist %2 MB groß; gelesen werden Dateien bis "
-                            "%3 MB.")
+    *error = QStringLiteral(
+                 "Die Datei \"%1\" ist %2 MB groß; gelesen werden Dateien bis "
+                 "%3 MB.")
                  .arg(Escaped(path))
                  .arg((size + kMegabyte - 1) / kMegabyte)
                  .arg(kLargestFile / kMegabyte);
@@ -52,8 +53,9 @@ std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error
   // Text saved as UTF-16 reads as a field of every other byte: refused by its byte order
   // mark, which editors write in front of it.
   if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-    *error = QStringLiteral("Die Datei \"%1\" ist in UTF-16 (Unicode) gespeichert. Sie muss "
-                            "als Windows-1252 (ANSI) gespeichert werden.")
+    *error = QStringLiteral(
+                 "Die Datei \"%1\" ist in UTF-16 (Unicode) gespeichert. Sie muss "
+                 "als Windows-1252 (ANSI) gespeichert werden.")
                  .arg(Escaped(path));
     return std::nullopt;
   }

@@ -101,8 +101,8 @@ class Checker {
   // inside it are then named relative to it however it was given.
   explicit Checker(const QString& folder)
       : given_(folder),
-        folder_(platform::WithTrailingSeparator(
-            QDir::toNativeSeparators(QDir(folder).absolutePath()))),
+        folder_(
+            platform::WithTrailingSeparator(QDir::toNativeSeparators(QDir(folder).absolutePath()))),
         datenpfad_(folder_ + demo::kDataFolder + platform::Separator()) {}
 
   Report Run() {
@@ -204,14 +204,14 @@ class Checker {
   // The end of the script comes last, after the slides before it.
   void CheckEnding() {
     if (ending_.cutOff) {
-      const QString what =
-          ending_.fieldsRead == 0
-              ? QStringLiteral("die Zeile enthält nur Leerzeichen und beginnt damit einen "
-                               "Datensatz, dem alle 10 Felder fehlen (eine Leerzeile am Ende "
-                               "muss ganz leer sein).")
-              : QStringLiteral("nach Feld %1 fehlen %2 der 10 Felder.")
-                    .arg(ending_.fieldsRead)
-                    .arg(slide::kFieldsPerRecord - ending_.fieldsRead);
+      const QString what = ending_.fieldsRead == 0
+                               ? QStringLiteral(
+                                     "die Zeile enthält nur Leerzeichen und beginnt damit einen "
+                                     "Datensatz, dem alle 10 Felder fehlen (eine Leerzeile am Ende "
+                                     "muss ganz leer sein).")
+                               : QStringLiteral("nach Feld %1 fehlen %2 der 10 Felder.")
+                                     .arg(ending_.fieldsRead)
+                                     .arg(slide::kFieldsPerRecord - ending_.fieldsRead);
       Add(scriptName_, ending_.line, ending_.records + 1, ending_.fieldsRead + 1, Severity::Error,
           QStringLiteral("Die Datei endet mitten im Datensatz: %1 Die Vorführung bricht beim "
                          "Laden ab.")

@@ -16,10 +16,9 @@ void morvix_demo::dmo_laden(const QString& datei) {
   const QString failure = QStringLiteral("Das Demo-Skript kann nicht geladen werden.\n");
   // A link that leads out of the program folder is refused, as a picture's is.
   if (!platform::IsInsideFolder(folder, path)) {
-    throw RuntimeFailure(
-        failure +
-        QStringLiteral("Die Datei \"%1\" liegt nicht im Programmordner \"%2\".")
-                      .arg(platform::Escaped(path), platform::Escaped(folder)));
+    throw RuntimeFailure(failure +
+                         QStringLiteral("Die Datei \"%1\" liegt nicht im Programmordner \"%2\".")
+                             .arg(platform::Escaped(path), platform::Escaped(folder)));
   }
   QString error;
   std::optional<platform::FieldReader> reader = platform::FieldReader::Open(path, &error);
@@ -32,9 +31,10 @@ void morvix_demo::dmo_laden(const QString& datei) {
   if (ending.cutOff) {
     const QString what =
         ending.fieldsRead == 0
-            ? QStringLiteral("die Zeile enthält nur Leerzeichen und beginnt damit einen "
-                             "Datensatz, dem alle 10 Felder fehlen (eine Leerzeile am Ende muss ganz "
-                             "leer sein).")
+            ? QStringLiteral(
+                  "die Zeile enthält nur Leerzeichen und beginnt damit einen "
+                  "Datensatz, dem alle 10 Felder fehlen (eine Leerzeile am Ende muss ganz "
+                  "leer sein).")
             : QStringLiteral("nach Feld %1 fehlen %2 der 10 Felder.")
                   .arg(ending.fieldsRead)
                   .arg(slide::kFieldsPerRecord - ending.fieldsRead);

@@ -198,8 +198,7 @@ const std::vector<BrokenFolder> kFolders = {
                             "Öffnen Sie ein Projekt: links der Projektbaum, rechts die "
                             "Tabellen und Diagramme Ihrer Messreihen."));
      },
-     {{"morvix.dmo", 1, 1, 10, Severity::Warning,
-       "nur 460: am rechten Rand fehlen Buchstaben"}}},
+     {{"morvix.dmo", 1, 1, 10, Severity::Warning, "nur 460: am rechten Rand fehlen Buchstaben"}}},
     {"CaptionWordLongerThanTheBar",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");
@@ -334,9 +333,10 @@ TEST(Checker, RelativeFolderNamesFilesRelativeToIt) {
   folder.WriteBytes("daten/p.jpg", "kein Bild");
   Script(folder, kGood);
   const QString before = QDir::currentPath();
-  for (const auto& [current, given] : {std::pair{folder.path(), QStringLiteral(".")},
-                                       std::pair{folder.path() + "daten", QStringLiteral("..")},
-                                       std::pair{folder.path() + "..", QDir(folder.path()).dirName()}}) {
+  for (const auto& [current, given] :
+       {std::pair{folder.path(), QStringLiteral(".")},
+        std::pair{folder.path() + "daten", QStringLiteral("..")},
+        std::pair{folder.path() + "..", QDir(folder.path()).dirName()}}) {
     ASSERT_TRUE(QDir::setCurrent(current));
     const checker::Report report = checker::CheckFolder(given);
     ASSERT_EQ(report.findings.size(), 1u) << given.toStdString();

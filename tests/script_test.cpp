@@ -113,23 +113,20 @@ TEST_P(BrokenScriptTest, FailsNamingFileRecordAndLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EndsInsideRecord, BrokenScriptTest,
-                         ::testing::Values(Broken{"nine_fields", "a,,,,,,,,\r\n",
-                                                  "Datensatz 1 (Zeile 2)"},
-                                           Broken{"stray_text_after_last_record",
-                                                  "a,,,,,,,,,x\r\nb\r\n", "Datensatz 2 (Zeile 3)"},
-                                           Broken{"second_record_cut", "a,,,,,,,,,x\r\nb,,,\r\n",
-                                                  "Datensatz 2 (Zeile 3)"},
-                                           // A line of spaces begins a field; only empty
-                                           // lines may follow the last record.
-                                           Broken{"line_of_spaces_after_last_record",
-                                                  "a,,,,,,,,,x\r\n\r\n   \r\n\r\n",
-                                                  "Datensatz 2 (Zeile 3): die Zeile enthält "
-                                                  "nur Leerzeichen"},
-                                           Broken{"tab_without_line_end", "a,,,,,,,,,x\r\n\t",
-                                                  "Datensatz 2 (Zeile 2)"},
-                                           Broken{"only_spaces", "  ", "Datensatz 1 (Zeile 1)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EndsInsideRecord, BrokenScriptTest,
+    ::testing::Values(
+        Broken{"nine_fields", "a,,,,,,,,\r\n", "Datensatz 1 (Zeile 2)"},
+        Broken{"stray_text_after_last_record", "a,,,,,,,,,x\r\nb\r\n", "Datensatz 2 (Zeile 3)"},
+        Broken{"second_record_cut", "a,,,,,,,,,x\r\nb,,,\r\n", "Datensatz 2 (Zeile 3)"},
+        // A line of spaces begins a field; only empty
+        // lines may follow the last record.
+        Broken{"line_of_spaces_after_last_record", "a,,,,,,,,,x\r\n\r\n   \r\n\r\n",
+               "Datensatz 2 (Zeile 3): die Zeile enthält "
+               "nur Leerzeichen"},
+        Broken{"tab_without_line_end", "a,,,,,,,,,x\r\n\t", "Datensatz 2 (Zeile 2)"},
+        Broken{"only_spaces", "  ", "Datensatz 1 (Zeile 1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A script that is not there, or not an ordinary file: a named pipe would block the load
 // for ever. One that is far too large, or is no Windows-1252 text, or lies outside the
@@ -141,9 +138,9 @@ TEST_F(ScriptTest, ScriptThatCannotBeReadFailsNamingItsFullPathAndWhy) {
   folder.WriteScript("gross.dmo", Record("a.jpg", "10", "", "x"));
   ASSERT_TRUE(QFile::resize(folder.path() + "gross.dmo", qint64(64) << 30));
   const QString record = Record("a.jpg", "10", "", "x");
-  folder.WriteBytes("utf16.dmo",
-                    QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(record.utf16()),
-                                                        record.size() * 2));
+  folder.WriteBytes("utf16.dmo", QByteArray("\xFF\xFE") +
+                                     QByteArray(reinterpret_cast<const char*>(record.utf16()),
+                                                record.size() * 2));
   QTemporaryDir elsewhere;
   QFile outside(elsewhere.filePath("fremd.dmo"));
   ASSERT_TRUE(outside.open(QIODevice::WriteOnly));

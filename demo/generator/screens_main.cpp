@@ -288,8 +288,8 @@ QImage report(const experiment::Experiment& e) {
   QPainter p(&img);
   WindowStyle ws;
   ws.maximized = true;
-  const QRect c = window(p, kDesktop,
-                         QStringLiteral("Morvix - [Prüfbericht 1999-047 - Seitenansicht]"), ws);
+  const QRect c =
+      window(p, kDesktop, QStringLiteral("Morvix - [Prüfbericht 1999-047 - Seitenansicht]"), ws);
   taskbar(
       p, kTaskbar,
       {QStringLiteral("Morvix - [Federpendel.mvx]"), QStringLiteral("Explorer - C:\\Messungen")}, 0,

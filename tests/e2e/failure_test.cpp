@@ -20,7 +20,8 @@ struct FailureCase {
 
 // The script made 64 GB large without taking room: a sparse file.
 void HugeScript(const TestFolder& folder) {
-  ASSERT_TRUE(QFile::resize(folder.programFolder() + QStringLiteral("/morvix.dmo"), qint64(64) << 30));
+  ASSERT_TRUE(
+      QFile::resize(folder.programFolder() + QStringLiteral("/morvix.dmo"), qint64(64) << 30));
 }
 
 // The script saved as UTF-16, with the byte order mark that editors write.
@@ -68,26 +69,23 @@ TEST_P(FailureTest, MessageNamesTheFileAndTheProgramEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailureTest,
-    ::testing::Values(FailureCase{"ScriptEndsInsideARecord",
-                                  QStringLiteral("a.jpg,0,0,12"),
-                                  {places::kDemo},
-                                  "morvix.dmo"},
-                      FailureCase{"ScriptEndsInsideTheSecondRecord",
-                                  kRot + QStringLiteral("rot.jpg,0,0,12,wahr,&H0&"),
-                                  {places::kDemo},
-                                  "morvix.dmo"},
-                      FailureCase{"FirstPictureMissing",
-                                  kFehlt,
-                                  {places::kDemo, places::kStarten},
-                                  "daten/fehlt.jpg"},
-                      FailureCase{"LaterPictureMissing",
-                                  kRot + kFehlt,
-                                  {places::kDemo, places::kStarten, places::kVor},
-                                  "daten/fehlt.jpg"},
-                      FailureCase{"ScriptTooLarge", kRot, {places::kDemo}, "morvix.dmo",
-                                  HugeScript},
-                      FailureCase{"ScriptInUtf16", kRot, {places::kDemo}, "morvix.dmo",
-                                  Utf16Script}),
+    ::testing::Values(
+        FailureCase{"ScriptEndsInsideARecord",
+                    QStringLiteral("a.jpg,0,0,12"),
+                    {places::kDemo},
+                    "morvix.dmo"},
+        FailureCase{"ScriptEndsInsideTheSecondRecord",
+                    kRot + QStringLiteral("rot.jpg,0,0,12,wahr,&H0&"),
+                    {places::kDemo},
+                    "morvix.dmo"},
+        FailureCase{
+            "FirstPictureMissing", kFehlt, {places::kDemo, places::kStarten}, "daten/fehlt.jpg"},
+        FailureCase{"LaterPictureMissing",
+                    kRot + kFehlt,
+                    {places::kDemo, places::kStarten, places::kVor},
+                    "daten/fehlt.jpg"},
+        FailureCase{"ScriptTooLarge", kRot, {places::kDemo}, "morvix.dmo", HugeScript},
+        FailureCase{"ScriptInUtf16", kRot, {places::kDemo}, "morvix.dmo", Utf16Script}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // From the moment a failure is caught until the program ends, nothing of the show goes on:

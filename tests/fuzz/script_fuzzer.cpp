@@ -294,15 +294,13 @@ void CheckRecords(const QByteArray& bytes, const Reading& rules) {
   const bool blankRecord = wholeRecords && rules.blankLine > 0;
   MUST(ending.cutOff == (!wholeRecords || blankRecord), where);
   MUST(ending.fieldsRead == (ending.cutOff ? int(total % slide::kFieldsPerRecord) : 0), where);
-  MUST(!ending.cutOff || blankRecord || (ending.fieldsRead >= 1 && ending.fieldsRead < 10),
-       where);
+  MUST(!ending.cutOff || blankRecord || (ending.fieldsRead >= 1 && ending.fieldsRead < 10), where);
   if (blankRecord) {
     MUST(ending.line == rules.blankLine,
          where + ", the line of blanks is " + std::to_string(rules.blankLine));
   } else {
     MUST(ending.line == reader.Line(), where);
-    MUST(ending.line == rules.lastLine,
-         where + ", the file has " + std::to_string(rules.lastLine));
+    MUST(ending.line == rules.lastLine, where + ", the file has " + std::to_string(rules.lastLine));
   }
   MUST(ending.line >= lastLine, where);
   if (ending.cutOff && !blankRecord) {
@@ -332,8 +330,7 @@ void CheckFields(const QByteArray& bytes, const Reading& rules) {
     const std::string where = "field " + std::to_string(k + 1);
     if (!reader.Read(&field)) {
       // AtEnd passes over empty lines only: what it left were lines of blanks.
-      MUST(k == rules.fields.size() && rules.blankLine > 0,
-           where + ": none after AtEnd said more");
+      MUST(k == rules.fields.size() && rules.blankLine > 0, where + ": none after AtEnd said more");
       break;
     }
     MUST(k < rules.fields.size(), where + ": a field the rules do not give");
