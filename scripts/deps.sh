@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxss-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils xdg-utils file openbox
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
