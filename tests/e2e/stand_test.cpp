@@ -281,6 +281,66 @@ TEST_F(StandTest, ScreenSaverStaysOff) {
   EXPECT_FALSE(SaverComesOn(x, 7000));
 }
 
+// Under a window manager the ground is a full-screen window, so that it stays above the
+// desktop's panels; the info window still comes up above it, and goes again.
+TEST(StandUnderWindowManager, GroundIsFullScreenAndTheInfoWindowComesAboveIt) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.failure().isEmpty()) << folder.failure().toStdString();
+  ASSERT_TRUE(folder.WriteScript(Record(QStringLiteral("rot.jpg"), QStringLiteral("Rot"))));
+  ASSERT_TRUE(folder.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, kRed));
+  VirtualDisplay display;
+  ASSERT_TRUE(display.failure().isEmpty()) << display.failure().toStdString();
+  QProcess wm;
+  wm.setProcessEnvironment(display.Environment());
+  wm.setChildProcessModifier(EndWithTheTest);
+  wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+  ASSERT_TRUE(wm.waitForStarted(10000)) << "openbox cannot be started (Debian package openbox)";
+  // An X property of a window, or of the screen's root window where `id` is empty.
+  const auto property = [&](const QString& id, const QString& name) {
+    const QStringList where =
+        id.isEmpty() ? QStringList{QStringLiteral("-root")} : QStringList{QStringLiteral("-id"), id};
+    return QString::fromUtf8(display.Run(QStringLiteral("xprop"), where + QStringList{name}).out);
+  };
+  ASSERT_TRUE(PollUntil([&] {
+    return property(QString(), QStringLiteral("_NET_SUPPORTING_WM_CHECK")).contains("window id");
+  })) << "openbox does not take the screen";
+
+  Visitor visitor(display, folder);
+  ASSERT_TRUE(visitor.Start(QString(), {QStringLiteral("--endlos")}));
+  const QString ground = visitor.mainWindow().id;
+  EXPECT_TRUE(PollUntil([&] {
+    return property(ground, QStringLiteral("_NET_WM_STATE")).contains("_NET_WM_STATE_FULLSCREEN");
+  })) << property(ground, QStringLiteral("_NET_WM_STATE")).toStdString();
+  const QString info = QString::fromUtf8(
+      display.Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), ground}).out);
+  EXPECT_TRUE(info.contains(QStringLiteral("Absolute upper-left X:  0")) &&
+              info.contains(QStringLiteral("Absolute upper-left Y:  0")) &&
+              info.contains(QStringLiteral("Width: 1280")) &&
+              info.contains(QStringLiteral("Height: 1024")))
+      << info.toStdString();
+
+  Window design = visitor.mainWindow();
+  design.geometry = QRect(QPoint((1280 - places::kClient.width()) / 2,
+                                 (1024 - places::kClient.height()) / 2),
+                          places::kClient);
+  ASSERT_TRUE(visitor.WaitForScreen(SlideColour(kRed), 10000, &design));
+  ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+  ASSERT_TRUE(visitor.WaitForScreen(MenuShown, 10000, &design));
+  ASSERT_TRUE(visitor.Press(places::kBezug, &design));
+  Window infoWindow;
+  ASSERT_TRUE(visitor.WaitForWindow(kInfoTitle, false, &infoWindow));
+  EXPECT_TRUE(PollUntil([&] {
+    const QString active = property(QString(), QStringLiteral("_NET_ACTIVE_WINDOW"));
+    return active.contains(QStringLiteral("0x%1").arg(infoWindow.id.toULong(), 0, 16));
+  })) << "the info window is not the active one";
+  ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+  EXPECT_TRUE(visitor.WaitForNoWindow(kInfoTitle));
+  EXPECT_TRUE(visitor.WaitForScreen(MenuShown, 10000, &design));
+  EXPECT_TRUE(visitor.Running());
+  wm.kill();
+  wm.waitForFinished(5000);
+}
+
 // ---- One program at a time -------------------------------------------------------------
 
 TEST_F(ScreenAwakeTest, SecondStartBringsTheFirstForwardAndEnds) {
