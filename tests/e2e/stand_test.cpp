@@ -1,6 +1,7 @@
 // The show in its real setting: left alone on a screen whose saver would set in, played
 // unattended on a stand (--endlos), and started a second time by an impatient visitor.
 #include <QRegularExpression>
+#include <QThread>
 
 #include "tests/e2e/checks.h"
 #include "tests/e2e/places.h"
@@ -245,6 +246,16 @@ TEST_F(StandTest, IdleMenuAndInfoWindowBringTheShowBack) {
   ASSERT_TRUE(WaitFor(SlideColour(kRed)));
   ASSERT_TRUE(display_->Key(ground_.id, QStringLiteral("Escape")));
   ASSERT_TRUE(WaitFor(MenuShown));
+  // A visitor who moves the mouse now and then keeps the menu for twice the idle time.
+  const QPoint menu = design_.geometry.topLeft() + QPoint(200, 200);
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(display_->Run(QStringLiteral("xdotool"),
+                              {"mousemove", QString::number(menu.x() + i % 2 * 20),
+                               QString::number(menu.y())})
+                    .ok());
+    QThread::msleep(1000);
+  }
+  EXPECT_TRUE(WaitFor(MenuShown, 100));
   // Left alone for the idle time of 3 s, the menu gives way to the show.
   ASSERT_TRUE(WaitFor(SlideColour(kRed), 8000));
 
