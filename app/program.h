@@ -3,7 +3,7 @@
 namespace platform {
 class Application;
 class SingleInstance;
-}
+}  // namespace platform
 
 // The program: reads its command line, then plays the demo, checks a demo folder, or
 // answers --help and --version. Returns the exit status.

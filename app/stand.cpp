@@ -13,7 +13,8 @@ const QString kPlaying = QStringLiteral("STOP");
 Stand::Stand(morvix_demo& window, int idleSeconds) : window_(window) {
   idle_.setInterval(idleSeconds * 1000);
   pointer_.setInterval(kPointerMs);
-  connect(&idle_, &QTimer::timeout, this, [this] { platform::RunHandler([this] { IdleTimeOver(); }); });
+  connect(&idle_, &QTimer::timeout, this,
+          [this] { platform::RunHandler([this] { IdleTimeOver(); }); });
   connect(&pointer_, &QTimer::timeout, this, [this] { PointerTimeOver(); });
   input_.onInput = [this] { Input(); };
   input_.onMove = [this] { Moved(); };

@@ -21,8 +21,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -73,7 +73,8 @@ void WriteFolder(const QString& folder) {
     if (!picture.save(folder + QStringLiteral("/daten/") + name, "JPG", 90)) {
       Break(QStringLiteral("cannot write ") + name);
     }
-    script += QStringLiteral("%1,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Folie %2\"\r\n").arg(name).arg(n);
+    script +=
+        QStringLiteral("%1,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Folie %2\"\r\n").arg(name).arg(n);
   }
   QFile file(folder + QStringLiteral("/morvix.dmo"));
   if (!file.open(QIODevice::WriteOnly) || file.write(script.toLatin1()) < 0) {
@@ -82,8 +83,9 @@ void WriteFolder(const QString& folder) {
 }
 
 int OpenDescriptors(qint64 pid) {
-  return static_cast<int>(
-      QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+  return static_cast<int>(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                              .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                              .size());
 }
 
 struct Sample {
@@ -157,8 +159,9 @@ class Stand {
   }
 
   void Keys(const QStringList& keys) const {
-    if (!RunTool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("8")} +
-                 keys)) {
+    if (!RunTool(
+            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("8")} +
+            keys)) {
       Break(QStringLiteral("xdotool cannot press the keys"));
     }
   }
@@ -243,8 +246,9 @@ int main(int argc, char** argv) {
     const int descriptors = samples.back().descriptors - from->descriptors;
     const bool memoryOk = growth <= kLimitMB;
     const bool descriptorsOk = descriptors <= kLimitDescriptors;
-    std::printf("%-62s %8.3f  (limit %.2f)  %s\n", "stand soak: highest RSS, changes 16000-20000 over 2000-6000, MB",
-                growth, kLimitMB, memoryOk ? "ok" : "OVER");
+    std::printf("%-62s %8.3f  (limit %.2f)  %s\n",
+                "stand soak: highest RSS, changes 16000-20000 over 2000-6000, MB", growth, kLimitMB,
+                memoryOk ? "ok" : "OVER");
     std::printf("%-62s %8d  (limit %d)  %s\n",
                 "stand soak: file descriptors more at change 20000 than at 2000", descriptors,
                 kLimitDescriptors, descriptorsOk ? "ok" : "OVER");

@@ -17,7 +17,6 @@ void Keep(bool awake) {
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -83,8 +82,8 @@ class DesktopInhibition {
       if (cookie_ || pending_) return;
       QDBusConnection bus = QDBusConnection::sessionBus();
       if (!bus.isConnected()) return;
-      QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                         QStringLiteral("Inhibit"));
+      QDBusMessage call =
+          QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
       call << QCoreApplication::applicationName() << kReason;
       pending_ = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
       QObject::connect(pending_, &QDBusPendingCallWatcher::finished, qApp,
@@ -116,8 +115,8 @@ class DesktopInhibition {
   }
 
   void Release(bool wait) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                       QStringLiteral("UnInhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
     call << *cookie_;
     cookie_.reset();
     QDBusConnection bus = QDBusConnection::sessionBus();

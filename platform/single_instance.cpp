@@ -25,8 +25,8 @@ QString Folder() {
 
 // The user and the display, in a form fit for a file name.
 QString Key(const QString& name) {
-  QByteArray place = qgetenv("WAYLAND_DISPLAY") + '|' + qgetenv("DISPLAY") + '|' +
-                     qgetenv("USER") + qgetenv("USERNAME");
+  QByteArray place = qgetenv("WAYLAND_DISPLAY") + '|' + qgetenv("DISPLAY") + '|' + qgetenv("USER") +
+                     qgetenv("USERNAME");
   return name + u'-' +
          QString::fromLatin1(
              QCryptographicHash::hash(place, QCryptographicHash::Sha256).toHex().left(16));
@@ -72,20 +72,19 @@ void SingleInstance::Listen(std::function<void()> toFront) {
   // A socket left by a program that ended without tidying up: the lock is ours now.
   QLocalServer::removeServer(socket_);
   if (!server_->listen(socket_)) return;  // then a second start runs beside this one
-  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),
-                   [this, toFront = std::move(toFront)] {
-                     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-                       QObject::connect(socket, &QLocalSocket::disconnected, socket,
-                                        &QObject::deleteLater);
-                       QObject::connect(socket, &QLocalSocket::readyRead, socket,
-                                        [socket, toFront] {
-                                          if (!socket->readAll().startsWith(kToFront)) return;
-                                          toFront();
-                                          socket->write("ok\n");
-                                          socket->flush();
-                                        });
-                     }
-                   });
+  QObject::connect(
+      server_.get(), &QLocalServer::newConnection, server_.get(),
+      [this, toFront = std::move(toFront)] {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+          QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+          QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, toFront] {
+            if (!socket->readAll().startsWith(kToFront)) return;
+            toFront();
+            socket->write("ok\n");
+            socket->flush();
+          });
+        }
+      });
 }
 
 void BringToFront(QWidget* window) {

@@ -1,9 +1,10 @@
+#include "app/stand.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 
 #include "app/command_line.h"
-#include "app/stand.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -41,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         StandArguments{"Endlos", {"--endlos"}, true, true, 60, ""},
         StandArguments{"Ruhezeit", {"--endlos", "--ruhezeit", "5"}, true, true, 5, ""},
         StandArguments{"RuhezeitFirst", {"--ruhezeit", "1", "--endlos"}, true, true, 1, ""},
-        StandArguments{"RuhezeitLongest", {"--endlos", "--ruhezeit", "86400"}, true, true, 86400,
-                       ""},
+        StandArguments{
+            "RuhezeitLongest", {"--endlos", "--ruhezeit", "86400"}, true, true, 86400, ""},
         StandArguments{"WithOrdner", {"--ordner", "/demo", "--endlos"}, true, true, 60, ""},
         StandArguments{"Zero", {"--endlos", "--ruhezeit", "0"}, false, false, 0, "--ruhezeit"},
         StandArguments{"Negative", {"--endlos", "--ruhezeit", "-5"}, false, false, 0, "\"-5\""},

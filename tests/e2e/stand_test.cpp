@@ -44,9 +44,8 @@ class ScreenAwakeTest : public Scenario {
 
   void StartShow() {
     ASSERT_TRUE(visitor_->Press(places::kDemo));
-    ASSERT_TRUE(visitor_->WaitForScreen([](const ClientView& v) {
-      return ButtonShown(v, places::kStarten);
-    }));
+    ASSERT_TRUE(visitor_->WaitForScreen(
+        [](const ClientView& v) { return ButtonShown(v, places::kStarten); }));
     ASSERT_TRUE(visitor_->Press(places::kStarten));
     ASSERT_TRUE(visitor_->WaitForScreen(SlideColour(kRed)));
   }
@@ -70,9 +69,9 @@ class ScreenSaverService {
   explicit ScreenSaverService(const VirtualDisplay& display) {
     process_.setProcessEnvironment(display.Environment());
     process_.setChildProcessModifier(EndWithTheTest);
-    process_.start(QStringLiteral("dbus-run-session"),
-                   {QStringLiteral("--"), kPython,
-                    QStringLiteral(MORVIX_SCREEN_SAVER_SERVICE_SCRIPT)});
+    process_.start(
+        QStringLiteral("dbus-run-session"),
+        {QStringLiteral("--"), kPython, QStringLiteral(MORVIX_SCREEN_SAVER_SERVICE_SCRIPT)});
     if (!process_.waitForStarted(10000)) return;
     PollUntil([&] {
       process_.waitForReadyRead(100);
@@ -93,8 +92,9 @@ class ScreenSaverService {
 
   QString address() const { return address_; }
   QString failure() {
-    return QStringLiteral("the stand-in service does not start (dbus-run-session, python3-dbus, "
-                          "python3-gi): ") +
+    return QStringLiteral(
+               "the stand-in service does not start (dbus-run-session, python3-dbus, "
+               "python3-gi): ") +
            QString::fromUtf8(process_.readAllStandardError());
   }
 
@@ -180,8 +180,8 @@ class StandTest : public Scenario {
                                     Record(QStringLiteral("gruen.jpg"), QStringLiteral("Grün"))));
     ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, kRed));
     ASSERT_TRUE(folder_.WritePicture(QStringLiteral("gruen.jpg"), {400, 300}, kGreen));
-    ASSERT_TRUE(visitor_->Start(QString(), {QStringLiteral("--endlos"), QStringLiteral("--ruhezeit"),
-                                            QStringLiteral("3")}));
+    ASSERT_TRUE(visitor_->Start(QString(), {QStringLiteral("--endlos"),
+                                            QStringLiteral("--ruhezeit"), QStringLiteral("3")}));
     ground_ = visitor_->mainWindow();
     design_ = ground_;
     const QSize screen = display_->ScreenSize();
@@ -206,12 +206,11 @@ TEST_F(StandTest, StartsIntoTheShowOnABlackGroundCoveringTheScreen) {
   const QImage& screen = visitor_->lastScreen();
   const ClientView whole{screen, QPoint(0, 0), screen.size()};
   const QRect design = design_.geometry;
-  for (const QRect ground : {QRect(0, 0, screen.width(), design.top()),
-                             QRect(0, design.bottom() + 1, screen.width(),
-                                   screen.height() - design.bottom() - 1),
-                             QRect(0, 0, design.left(), screen.height()),
-                             QRect(design.right() + 1, 0, screen.width() - design.right() - 1,
-                                   screen.height())}) {
+  for (const QRect ground :
+       {QRect(0, 0, screen.width(), design.top()),
+        QRect(0, design.bottom() + 1, screen.width(), screen.height() - design.bottom() - 1),
+        QRect(0, 0, design.left(), screen.height()),
+        QRect(design.right() + 1, 0, screen.width() - design.right() - 1, screen.height())}) {
     EXPECT_TRUE(Filled(whole, ground, Qt::black));
   }
   // A click on the ground does nothing.
@@ -249,10 +248,11 @@ TEST_F(StandTest, IdleMenuAndInfoWindowBringTheShowBack) {
   // A visitor who moves the mouse now and then keeps the menu for twice the idle time.
   const QPoint menu = design_.geometry.topLeft() + QPoint(200, 200);
   for (int i = 0; i < 6; ++i) {
-    ASSERT_TRUE(display_->Run(QStringLiteral("xdotool"),
-                              {"mousemove", QString::number(menu.x() + i % 2 * 20),
-                               QString::number(menu.y())})
-                    .ok());
+    ASSERT_TRUE(
+        display_
+            ->Run(QStringLiteral("xdotool"),
+                  {"mousemove", QString::number(menu.x() + i % 2 * 20), QString::number(menu.y())})
+            .ok());
     QThread::msleep(1000);
   }
   EXPECT_TRUE(WaitFor(MenuShown, 100));
@@ -274,13 +274,14 @@ TEST_F(StandTest, PointerHidesOverTheShowAndComesBackWhenMoved) {
   XSession x(display_->name());
   ASSERT_TRUE(x.connected());
   const QPoint middle = design_.geometry.topLeft() + places::kShowArea.center();
-  ASSERT_TRUE(display_->Run(QStringLiteral("xdotool"),
-                            {"mousemove", QString::number(middle.x()), QString::number(middle.y())})
+  ASSERT_TRUE(display_
+                  ->Run(QStringLiteral("xdotool"),
+                        {"mousemove", QString::number(middle.x()), QString::number(middle.y())})
                   .ok());
   EXPECT_TRUE(PollUntil([&] { return !x.PointerHidden(); }, 2000)) << "hidden at once";
   EXPECT_TRUE(PollUntil([&] { return x.PointerHidden(); }, 6000)) << "never hidden";
-  ASSERT_TRUE(display_->Run(QStringLiteral("xdotool"), {"mousemove_relative", "--", "10", "10"})
-                  .ok());
+  ASSERT_TRUE(
+      display_->Run(QStringLiteral("xdotool"), {"mousemove_relative", "--", "10", "10"}).ok());
   EXPECT_TRUE(PollUntil([&] { return !x.PointerHidden(); }, 2000)) << "not shown when moved";
 }
 
@@ -308,8 +309,8 @@ TEST(StandUnderWindowManager, GroundIsFullScreenAndTheInfoWindowComesAboveIt) {
   ASSERT_TRUE(wm.waitForStarted(10000)) << "openbox cannot be started (Debian package openbox)";
   // An X property of a window, or of the screen's root window where `id` is empty.
   const auto property = [&](const QString& id, const QString& name) {
-    const QStringList where =
-        id.isEmpty() ? QStringList{QStringLiteral("-root")} : QStringList{QStringLiteral("-id"), id};
+    const QStringList where = id.isEmpty() ? QStringList{QStringLiteral("-root")}
+                                           : QStringList{QStringLiteral("-id"), id};
     return QString::fromUtf8(display.Run(QStringLiteral("xprop"), where + QStringList{name}).out);
   };
   ASSERT_TRUE(PollUntil([&] {
@@ -331,11 +332,13 @@ TEST(StandUnderWindowManager, GroundIsFullScreenAndTheInfoWindowComesAboveIt) {
       << info.toStdString();
 
   Window design = visitor.mainWindow();
-  design.geometry = QRect(QPoint((1280 - places::kClient.width()) / 2,
-                                 (1024 - places::kClient.height()) / 2),
-                          places::kClient);
+  design.geometry =
+      QRect(QPoint((1280 - places::kClient.width()) / 2, (1024 - places::kClient.height()) / 2),
+            places::kClient);
   ASSERT_TRUE(visitor.WaitForScreen(SlideColour(kRed), 10000, &design));
-  ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+  ASSERT_TRUE(
+      display.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")})
+          .ok());
   ASSERT_TRUE(visitor.WaitForScreen(MenuShown, 10000, &design));
   ASSERT_TRUE(visitor.Press(places::kBezug, &design));
   Window infoWindow;
@@ -344,7 +347,9 @@ TEST(StandUnderWindowManager, GroundIsFullScreenAndTheInfoWindowComesAboveIt) {
     const QString active = property(QString(), QStringLiteral("_NET_ACTIVE_WINDOW"));
     return active.contains(QStringLiteral("0x%1").arg(infoWindow.id.toULong(), 0, 16));
   })) << "the info window is not the active one";
-  ASSERT_TRUE(display.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}).ok());
+  ASSERT_TRUE(
+      display.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")})
+          .ok());
   EXPECT_TRUE(visitor.WaitForNoWindow(kInfoTitle));
   EXPECT_TRUE(visitor.WaitForScreen(MenuShown, 10000, &design));
   EXPECT_TRUE(visitor.Running());
@@ -356,8 +361,7 @@ TEST(StandUnderWindowManager, GroundIsFullScreenAndTheInfoWindowComesAboveIt) {
 
 TEST_F(ScreenAwakeTest, SecondStartBringsTheFirstForwardAndEnds) {
   ASSERT_TRUE(visitor_->Start());
-  const ToolResult second =
-      RunTool(folder_.executable(), {}, visitor_->environment(), 15000);
+  const ToolResult second = RunTool(folder_.executable(), {}, visitor_->environment(), 15000);
   ASSERT_TRUE(second.finished) << "the second start did not end";
   EXPECT_EQ(second.exitCode, 0) << second.err.constData();
   int windows = 0;

@@ -1,7 +1,6 @@
 #include "tests/e2e/x_session.h"
 
 // Xlib's macros clash with Qt's names: nothing of Qt's but QString comes in here.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
