@@ -293,68 +293,100 @@ TEST_F(StandTest, ScreenSaverStaysOff) {
   EXPECT_FALSE(SaverComesOn(x, 7000));
 }
 
-// Under a window manager the ground is a full-screen window, so that it stays above the
-// desktop's panels; the info window still comes up above it, and goes again.
-TEST(StandUnderWindowManager, GroundIsFullScreenAndTheInfoWindowComesAboveIt) {
-  TestFolder folder;
-  ASSERT_TRUE(folder.failure().isEmpty()) << folder.failure().toStdString();
-  ASSERT_TRUE(folder.WriteScript(Record(QStringLiteral("rot.jpg"), QStringLiteral("Rot"))));
-  ASSERT_TRUE(folder.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, kRed));
-  VirtualDisplay display;
-  ASSERT_TRUE(display.failure().isEmpty()) << display.failure().toStdString();
-  QProcess wm;
-  wm.setProcessEnvironment(display.Environment());
-  wm.setChildProcessModifier(EndWithTheTest);
-  wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-  ASSERT_TRUE(wm.waitForStarted(10000)) << "openbox cannot be started (Debian package openbox)";
+// The program under a real window manager (openbox).
+class UnderOpenbox : public Scenario {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(folder_.WriteScript(Record(QStringLiteral("rot.jpg"), QStringLiteral("Rot"))));
+    ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, kRed));
+    wm_.setProcessEnvironment(display_->Environment());
+    wm_.setChildProcessModifier(EndWithTheTest);
+    wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(wm_.waitForStarted(10000)) << "openbox cannot be started (Debian package openbox)";
+    ASSERT_TRUE(PollUntil([&] {
+      return Property(QString(), QStringLiteral("_NET_SUPPORTING_WM_CHECK")).contains("window id");
+    })) << "openbox does not take the screen";
+  }
+
+  void TearDown() override {
+    Scenario::TearDown();
+    wm_.kill();
+    wm_.waitForFinished(5000);
+  }
+
   // An X property of a window, or of the screen's root window where `id` is empty.
-  const auto property = [&](const QString& id, const QString& name) {
+  QString Property(const QString& id, const QString& name) const {
     const QStringList where = id.isEmpty() ? QStringList{QStringLiteral("-root")}
                                            : QStringList{QStringLiteral("-id"), id};
-    return QString::fromUtf8(display.Run(QStringLiteral("xprop"), where + QStringList{name}).out);
-  };
-  ASSERT_TRUE(PollUntil([&] {
-    return property(QString(), QStringLiteral("_NET_SUPPORTING_WM_CHECK")).contains("window id");
-  })) << "openbox does not take the screen";
+    return QString::fromUtf8(display_->Run(QStringLiteral("xprop"), where + QStringList{name}).out);
+  }
 
-  Visitor visitor(display, folder);
-  ASSERT_TRUE(visitor.Start(QString(), {QStringLiteral("--endlos")}));
-  const QString ground = visitor.mainWindow().id;
+  // Whether the window manager has made `window` the active one.
+  bool Active(const Window& window) const {
+    return Property(QString(), QStringLiteral("_NET_ACTIVE_WINDOW"))
+        .contains(QStringLiteral("0x%1").arg(window.id.toULong(), 0, 16));
+  }
+
+  QProcess wm_;
+};
+
+// The ground is a full-screen window, so that it stays above the desktop's panels; the info
+// window still comes up above it, and goes again.
+TEST_F(UnderOpenbox, StandGroundIsFullScreenAndTheInfoWindowComesAboveIt) {
+  ASSERT_TRUE(visitor_->Start(QString(), {QStringLiteral("--endlos")}));
+  const QString ground = visitor_->mainWindow().id;
   EXPECT_TRUE(PollUntil([&] {
-    return property(ground, QStringLiteral("_NET_WM_STATE")).contains("_NET_WM_STATE_FULLSCREEN");
-  })) << property(ground, QStringLiteral("_NET_WM_STATE")).toStdString();
+    return Property(ground, QStringLiteral("_NET_WM_STATE")).contains("_NET_WM_STATE_FULLSCREEN");
+  })) << Property(ground, QStringLiteral("_NET_WM_STATE")).toStdString();
   const QString info = QString::fromUtf8(
-      display.Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), ground}).out);
+      display_->Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), ground}).out);
   EXPECT_TRUE(info.contains(QStringLiteral("Absolute upper-left X:  0")) &&
               info.contains(QStringLiteral("Absolute upper-left Y:  0")) &&
               info.contains(QStringLiteral("Width: 1280")) &&
               info.contains(QStringLiteral("Height: 1024")))
       << info.toStdString();
 
-  Window design = visitor.mainWindow();
+  Window design = visitor_->mainWindow();
   design.geometry =
       QRect(QPoint((1280 - places::kClient.width()) / 2, (1024 - places::kClient.height()) / 2),
             places::kClient);
-  ASSERT_TRUE(visitor.WaitForScreen(SlideColour(kRed), 10000, &design));
+  ASSERT_TRUE(visitor_->WaitForScreen(SlideColour(kRed), 10000, &design));
   ASSERT_TRUE(
-      display.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")})
+      display_->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")})
           .ok());
-  ASSERT_TRUE(visitor.WaitForScreen(MenuShown, 10000, &design));
-  ASSERT_TRUE(visitor.Press(places::kBezug, &design));
+  ASSERT_TRUE(visitor_->WaitForScreen(MenuShown, 10000, &design));
+  ASSERT_TRUE(visitor_->Press(places::kBezug, &design));
   Window infoWindow;
-  ASSERT_TRUE(visitor.WaitForWindow(kInfoTitle, false, &infoWindow));
-  EXPECT_TRUE(PollUntil([&] {
-    const QString active = property(QString(), QStringLiteral("_NET_ACTIVE_WINDOW"));
-    return active.contains(QStringLiteral("0x%1").arg(infoWindow.id.toULong(), 0, 16));
-  })) << "the info window is not the active one";
+  ASSERT_TRUE(visitor_->WaitForWindow(kInfoTitle, false, &infoWindow));
+  EXPECT_TRUE(PollUntil([&] { return Active(infoWindow); })) << "the info window is not active";
   ASSERT_TRUE(
-      display.Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")})
+      display_->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")})
           .ok());
-  EXPECT_TRUE(visitor.WaitForNoWindow(kInfoTitle));
-  EXPECT_TRUE(visitor.WaitForScreen(MenuShown, 10000, &design));
-  EXPECT_TRUE(visitor.Running());
-  wm.kill();
-  wm.waitForFinished(5000);
+  EXPECT_TRUE(visitor_->WaitForNoWindow(kInfoTitle));
+  EXPECT_TRUE(visitor_->WaitForScreen(MenuShown, 10000, &design));
+  EXPECT_TRUE(visitor_->Running());
+}
+
+// A second start brings the running window in front of another program's window.
+TEST_F(UnderOpenbox, SecondStartBringsTheWindowToTheFront) {
+  ASSERT_TRUE(visitor_->Start());
+  QProcess other;
+  other.setProcessEnvironment(display_->Environment());
+  other.setChildProcessModifier(EndWithTheTest);
+  other.start(QStringLiteral("xmessage"), {QStringLiteral("Ein anderes Fenster")});
+  Window otherWindow;
+  ASSERT_TRUE(visitor_->WaitForWindow(QStringLiteral("xmessage"), true, &otherWindow))
+      << "xmessage (x11-utils) shows no window";
+  ASSERT_TRUE(PollUntil([&] { return Active(otherWindow); })) << "xmessage is not active";
+
+  const ToolResult second = RunTool(folder_.executable(), {}, visitor_->environment(), 15000);
+  ASSERT_TRUE(second.finished) << "the second start did not end";
+  EXPECT_EQ(second.exitCode, 0) << second.err.constData();
+  EXPECT_TRUE(PollUntil([&] { return Active(visitor_->mainWindow()); }))
+      << "the running window did not come to the front";
+  other.kill();
+  other.waitForFinished(5000);
 }
 
 // ---- One program at a time -------------------------------------------------------------
