@@ -391,7 +391,10 @@ TEST_F(UnderOpenbox, SecondStartBringsTheWindowToTheFront) {
 
 // ---- One program at a time -------------------------------------------------------------
 
-TEST_F(ScreenAwakeTest, SecondStartBringsTheFirstForwardAndEnds) {
+// The same show folder serves: only the number of windows counts.
+using OneProgramTest = ScreenAwakeTest;
+
+TEST_F(OneProgramTest, SecondStartEndsWithOneWindowLeft) {
   ASSERT_TRUE(visitor_->Start());
   const ToolResult second = RunTool(folder_.executable(), {}, visitor_->environment(), 15000);
   ASSERT_TRUE(second.finished) << "the second start did not end";
