@@ -3,9 +3,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 
@@ -17,10 +17,12 @@ const QByteArray kToFront = QByteArrayLiteral("nach-vorn\n");
 // How long a second start waits for the first to answer; the first may still be starting.
 constexpr int kAskMs = 5000;
 
-// The user's own folder for sockets and locks: the runtime folder, else the temporary one.
+// The user's own folder for sockets and locks: the runtime folder, else the temporary one
+// (per user on Windows; the names below carry the user). Qt's own lookup of the runtime
+// folder would warn on stderr where none is set.
 QString Folder() {
-  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  return runtime.isEmpty() ? QDir::tempPath() : runtime;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
 }
 
 // The user and the display, in a form fit for a file name.
