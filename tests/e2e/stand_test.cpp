@@ -410,5 +410,15 @@ TEST_F(OneProgramTest, SecondStartEndsWithOneWindowLeft) {
   EXPECT_TRUE(version.out.startsWith("Morvix-Demo 3.00"));
 }
 
+// A program killed while it runs leaves its lock and socket behind: the next start is the
+// one program all the same, as after a crash that the stand's unit restarts.
+TEST_F(OneProgramTest, StartsAgainAfterTheFirstWasKilled) {
+  ASSERT_TRUE(visitor_->Start());
+  visitor_ = std::make_unique<Visitor>(*display_, folder_);  // the first one is killed
+  ASSERT_TRUE(visitor_->WaitForNoWindow(kMainTitle));
+  EXPECT_TRUE(visitor_->Start());
+  EXPECT_TRUE(visitor_->Running());
+}
+
 }  // namespace
 }  // namespace e2e
