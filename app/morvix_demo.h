@@ -19,6 +19,10 @@ class morvix_demo : public platform::Form {
   static constexpr std::int16_t kShowHeight = 9060;
   static constexpr std::int16_t kShowWidth = 15360;
   static constexpr std::int16_t kShowMargin = 0;
+  // The client area, in twips. The show area and the caption bar are wider than it; in show
+  // mode both begin at its left edge.
+  static constexpr std::int16_t kClientWidth = 15240;
+  static constexpr std::int16_t kClientHeight = 10935;
 
   // ---- Shared state ----
   QString pfad;             // program folder, ending with the separator

@@ -78,11 +78,14 @@ std::optional<int> Answer(const command_line::Request& request) {
     case command_line::Action::Play:
       break;
   }
-  if (!request.folder.isEmpty() && request.action == command_line::Action::Play &&
-      !QFileInfo(request.folder).isDir()) {
-    Print(stderr, QStringLiteral("morvix-demo: Den Demo-Ordner \"%1\" gibt es nicht.\n")
-                      .arg(platform::Escaped(request.folder)));
-    return 2;
+  if (!request.folder.isEmpty() && request.action == command_line::Action::Play) {
+    if (const QFileInfo folder(request.folder); !folder.isDir()) {
+      Print(stderr, (folder.exists()
+                         ? QStringLiteral("morvix-demo: \"%1\" ist kein Ordner.\n")
+                         : QStringLiteral("morvix-demo: Den Demo-Ordner \"%1\" gibt es nicht.\n"))
+                        .arg(platform::Escaped(request.folder)));
+      return 2;
+    }
   }
   return std::nullopt;
 }

@@ -62,7 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
         Call{"RuhezeitZero", {"--endlos", "--ruhezeit", "0"}, "", 2, "", "--ruhezeit"},
         Call{"RuhezeitNoValue", {"--endlos", "--ruhezeit"}, "", 2, "", "--ruhezeit"},
         Call{"RuhezeitAlone", {"--ruhezeit", "5"}, "", 2, "", "nur zusammen mit --endlos"},
-        Call{"HelpNamesTheStand", {"--help"}, "", 0, "--ruhezeit SEKUNDEN", ""}),
+        Call{"HelpNamesTheStand", {"--help"}, "", 0, "--ruhezeit SEKUNDEN", ""},
+        Call{"OrdnerIsAFile",
+             {"--ordner", "/etc/passwd"},
+             "",
+             2,
+             "",
+             "\"/etc/passwd\" ist kein Ordner"},
+        Call{"PruefenAFile",
+             {"--pruefen", "/etc/passwd"},
+             "",
+             1,
+             "/etc/passwd: Fehler: Das ist kein Ordner.",
+             ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckCommand, ReportsEveryFindingAndEndsWithStatusOne) {
