@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -30,6 +31,9 @@ class morvix_demo : public platform::Form {
   std::int16_t rand = 0;    // free margin inside the show area, twips
   std::int16_t hoehe = 0;   // height of the show area, twips
   std::int16_t breite = 0;  // width of the show area, twips
+
+  // Where set, runs in place of the return to the menu after the show's last slide.
+  std::function<void()> onShowEnd;
 
   // ---- Controls ----
   platform::ControlArray<platform::CommandButton>
@@ -84,6 +88,8 @@ class morvix_demo : public platform::Form {
   void CloseBoxPressed() override;
 
  private:
+  // Keeps the screen awake while the show plays (its timer runs), and lets it rest after.
+  void KeepScreenAwake();
   void DecodeAhead(int n);
   QSize DrawnSize(const platform::Picture& picture) const;
   void Design();

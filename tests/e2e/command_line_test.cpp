@@ -58,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         Call{"NoDisplay", {}, "", 1, "", "Kein Bildschirm"},
         Call{"DisplayNotThere", {}, ":987", 1, "", "--pruefen [ORDNER]"},
         Call{"OrdnerNotThere", {"--ordner", "/nicht/da"}, "", 2, "", "gibt es nicht"},
+        // The stand's options are judged before any window could open.
+        Call{"RuhezeitZero", {"--endlos", "--ruhezeit", "0"}, "", 2, "", "--ruhezeit"},
+        Call{"RuhezeitNoValue", {"--endlos", "--ruhezeit"}, "", 2, "", "--ruhezeit"},
+        Call{"RuhezeitAlone", {"--ruhezeit", "5"}, "", 2, "", "nur zusammen mit --endlos"},
+        Call{"HelpNamesTheStand", {"--help"}, "", 0, "--ruhezeit SEKUNDEN", ""},
         Call{"OrdnerIsAFile",
              {"--ordner", "/etc/passwd"},
              "",
