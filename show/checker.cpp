@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "platform/field_reader.h"
 #include "platform/files.h"
 #include "platform/picture.h"
+#include "platform/terminal.h"
 #include "platform/twips.h"
 #include "platform/windows1252.h"
 #include "show/demo_folder.h"
@@ -97,8 +97,12 @@ struct PictureFile {
 
 class Checker {
  public:
+  // The folder is taken as an absolute path, as the show takes its program folder: paths
+  // inside it are then named relative to it however it was given.
   explicit Checker(const QString& folder)
-      : folder_(platform::WithTrailingSeparator(QDir::toNativeSeparators(folder))),
+      : given_(folder),
+        folder_(
+            platform::WithTrailingSeparator(QDir::toNativeSeparators(QDir(folder).absolutePath()))),
         datenpfad_(folder_ + demo::kDataFolder + platform::Separator()) {}
 
   Report Run() {
@@ -122,15 +126,15 @@ class Checker {
   }
 
   bool FolderThere() {
-    const QFileInfo info(folder_);
+    // Asked without the trailing separator, with which a file would not be there at all.
+    const QFileInfo info(QDir(folder_).absolutePath());
+    const QString name = QDir::toNativeSeparators(given_);
     if (!info.exists()) {
-      Add(QDir::toNativeSeparators(info.filePath()), 0, 0, 0, Severity::Error,
-          QStringLiteral("Den Demo-Ordner gibt es nicht."));
+      Add(name, 0, 0, 0, Severity::Error, QStringLiteral("Den Demo-Ordner gibt es nicht."));
       return false;
     }
     if (!info.isDir()) {
-      Add(QDir::toNativeSeparators(info.filePath()), 0, 0, 0, Severity::Error,
-          QStringLiteral("Das ist kein Ordner."));
+      Add(name, 0, 0, 0, Severity::Error, QStringLiteral("Das ist kein Ordner."));
       return false;
     }
     return true;
@@ -139,6 +143,12 @@ class Checker {
   void ReadScript() {
     const QString path = platform::ResolveInFolder(folder_, demo::kScript);
     scriptName_ = QFileInfo(path).fileName();
+    if (!platform::IsInsideFolder(folder_, path)) {
+      Add(scriptName_, 0, 0, 0, Severity::Error,
+          QStringLiteral("Das Demo-Skript ist ein Verweis, der aus dem Demo-Ordner hinausführt; "
+                         "die Vorführung liest nur ein Skript aus diesem Ordner."));
+      return;
+    }
     if (const QString why = platform::WhyNotReadable(path); !why.isEmpty()) {
       Add(scriptName_, 0, 0, 0, Severity::Error, QStringLiteral("Das Demo-Skript %1.").arg(why));
       return;
@@ -194,11 +204,18 @@ class Checker {
   // The end of the script comes last, after the slides before it.
   void CheckEnding() {
     if (ending_.cutOff) {
+      const QString what = ending_.fieldsRead == 0
+                               ? QStringLiteral(
+                                     "die Zeile enthält nur Leerzeichen und beginnt damit einen "
+                                     "Datensatz, dem alle 10 Felder fehlen (eine Leerzeile am Ende "
+                                     "muss ganz leer sein).")
+                               : QStringLiteral("nach Feld %1 fehlen %2 der 10 Felder.")
+                                     .arg(ending_.fieldsRead)
+                                     .arg(slide::kFieldsPerRecord - ending_.fieldsRead);
       Add(scriptName_, ending_.line, ending_.records + 1, ending_.fieldsRead + 1, Severity::Error,
-          QStringLiteral("Die Datei endet mitten im Datensatz: nach Feld %1 fehlen %2 der 10 "
-                         "Felder. Die Vorführung bricht beim Laden ab.")
-              .arg(ending_.fieldsRead)
-              .arg(slide::kFieldsPerRecord - ending_.fieldsRead));
+          QStringLiteral("Die Datei endet mitten im Datensatz: %1 Die Vorführung bricht beim "
+                         "Laden ab.")
+              .arg(what));
     } else if (scriptRead_ && ending_.records == 0) {
       Add(scriptName_, 0, 0, 0, Severity::Warning,
           QStringLiteral("Das Skript enthält keine Folie: die Vorführung endet gleich nach "
@@ -249,6 +266,8 @@ class Checker {
   // name that is there.
   bool CheckName(const Slide& slide) {
     if (slide.name == slide.shown.picture) return true;
+    // A name no file can have is said once, where the picture is checked.
+    if (!platform::ControlCharacterIn(slide.shown.picture).isEmpty()) return true;
     const bool cutExists = QFileInfo::exists(demo::PicturePath(datenpfad_, slide.shown.picture));
     AtField(slide, 1, Severity::Error,
             QStringLiteral("Der Bildname \"%1\" hat %2 Zeichen; die Vorführung liest nur die "
@@ -305,6 +324,14 @@ class Checker {
               QStringLiteral("Feld 1 nennt kein Bild: die Vorführung bricht hier ab."));
       return nullptr;
     }
+    if (const QString control = platform::ControlCharacterIn(name); !control.isEmpty()) {
+      AtField(slide, 1, Severity::Error,
+              QStringLiteral("Der Bildname \"%1\" enthält das Steuerzeichen %2; so kann keine "
+                             "Datei heißen: die Vorführung bricht bei Folie %3 ab.")
+                  .arg(platform::Escaped(name), control)
+                  .arg(slide.record));
+      return nullptr;
+    }
     const QString path = demo::PicturePath(datenpfad_, name);
     if (!platform::IsInsideFolder(datenpfad_, path)) {
       AtField(slide, 1, Severity::Error,
@@ -339,29 +366,23 @@ class Checker {
   }
 
   void Examine(const QString& path, const QString& relative, PictureFile* picture) {
-    const auto error = [&](const QString& text) { Add(relative, 0, 0, 0, Severity::Error, text); };
-    // The show's own words for a file that cannot be read: it refuses it the same way.
-    if (const QString why = platform::WhyNotReadable(path); !why.isEmpty()) {
-      error(QStringLiteral("Die Datei %1.").arg(why));
+    // The show's own loader and decoder decide, with the show's words: a file the show
+    // cannot open, a picture it refuses for its cost or that does not decode whole is an
+    // error here too, and the show stops at the first slide that shows it. Every pixel is
+    // decoded, at an eighth of the size where the format makes that cheap.
+    QString why;
+    const platform::Picture header = platform::Picture::Open(path, &why);
+    if (header.isNull() || !header.Decode(QSize(std::max(1, header.size().width() / 8),
+                                                std::max(1, header.size().height() / 8)),
+                                          &why)) {
+      Add(relative, 0, 0, 0, Severity::Error,
+          QStringLiteral("Die Datei %1. Die Vorführung bricht bei Folie %2 ab.")
+              .arg(why)
+              .arg(picture->slides.front()));
       return;
     }
-    QString loadError;
-    const platform::Picture header = platform::Picture::Load(path, &loadError);
-    if (header.isNull()) {
-      error(QStringLiteral("Das ist kein Bild, das die Vorführung lesen kann."));
-      return;
-    }
-    // Every pixel is decoded, at an eighth of the size where the format makes that cheap.
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
-      reader.setScaledSize(
-          QSize(std::max(1, header.size().width() / 8), std::max(1, header.size().height() / 8)));
-    }
-    if (reader.read().isNull()) {
-      error(QStringLiteral("Das Bild lässt sich nicht dekodieren (%1).").arg(reader.errorString()));
-      return;
-    }
+    header.releasePixels();
+    header.closeFile();
     picture->usable = true;
     picture->picture = header;
   }
@@ -390,6 +411,7 @@ class Checker {
     caption->setFontSize(slide.shown.fontSize);
     caption->setFontBold(slide.shown.bold);
     caption->setCaption(slide.shown.caption);
+    CheckCaptionWidth(slide, *caption);
     const int needed = caption->heightForWidth(caption->width());
     if (needed <= caption->height()) return;
     const int lineSpacing = std::max(1, caption->fontMetrics().lineSpacing());
@@ -403,6 +425,27 @@ class Checker {
                 .arg(Lines(neededLines), Lines(shownLines)));
   }
 
+  // The caption label reaches past the window's right edge: a line laid out beyond what the
+  // window shows of it loses its last letters.
+  void CheckCaptionWidth(const Slide& slide, const platform::Label& caption) {
+    const int seen = platform::ToPixels(morvix_demo::kClientWidth) - caption.x();
+    // Laid out as the label draws its plain text: wrapped at words within its width, a word
+    // longer than a line running on past it.
+    const QRect laidOut = caption.fontMetrics().boundingRect(
+        caption.contentsRect(), int(caption.alignment()) | Qt::TextWordWrap, caption.text());
+    const int widest = laidOut.right() + 1;
+    if (widest <= seen) return;
+    AtField(slide, 10, Severity::Warning,
+            QStringLiteral("Die längste Zeile der Bildunterschrift ist bei %1 Punkt%2 %3 Pixel "
+                           "breit, das Fenster zeigt von der Leiste nur %4: am rechten Rand "
+                           "fehlen Buchstaben.")
+                .arg(Number(slide.shown.fontSize))
+                .arg(slide.shown.bold ? QStringLiteral(" fett") : QString())
+                .arg(widest)
+                .arg(seen));
+  }
+
+  QString given_;  // the folder as the caller named it
   QString folder_;
   QString datenpfad_;
   QString scriptName_ = demo::kScript;
