@@ -19,6 +19,7 @@ struct Finding {
   int field = 0;   // 1 to 10; 0 where none applies
   Severity severity = Severity::Error;
   QString text;  // German, one line
+  int alike = 0;  // further findings of the same kind on later slides that this one sums up
 };
 
 struct Report {
