@@ -163,14 +163,14 @@ class Checker {
       if (alike.more < 2) continue;
       Finding& summary = report_.findings[alike.summary];
       const int others = alike.more - 1;
-      summary.text += (others == 1 ? QStringLiteral(" … und 1 weitere Folie mit demselben Befund, "
-                                                    "in Datensatz %2 (Zeile %3).")
-                                   : QStringLiteral(" … und %1 weitere Folien mit demselben "
-                                                    "Befund, die letzte in Datensatz %2 (Zeile "
-                                                    "%3)."))
-                          .arg(others)
-                          .arg(alike.lastRecord)
-                          .arg(alike.lastLine);
+      const QString where =
+          QStringLiteral("Datensatz %1 (Zeile %2)").arg(alike.lastRecord).arg(alike.lastLine);
+      summary.text +=
+          others == 1
+              ? QStringLiteral(" … und 1 weitere Folie mit demselben Befund, in %1.").arg(where)
+              : QStringLiteral(" … und %1 weitere Folien mit demselben Befund, die letzte in %2.")
+                    .arg(others)
+                    .arg(where);
       summary.alike = others;
     }
   }
@@ -236,13 +236,12 @@ class Checker {
           slide.shown = slide::ParseLine(slide::BuildLine(record, fields));
           for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
             if (LooksLikeUtf8(fields[i])) {
-              AtField(
-                  slide, i + 1, Severity::Warning,
-                  QStringLiteral("Der Text sieht nach UTF-8 aus: die Vorführung zeigt \"%1\" "
-                                 "statt \"%2\". Das Skript muss in Windows-1252 gespeichert "
-                                 "sein.")
-                      .arg(Quoted(platform::windows1252::Decode(fields[i])),
-                           Quoted(QString::fromUtf8(fields[i]))));
+              AtField(slide, i + 1, Severity::Warning,
+                      QStringLiteral("Der Text sieht nach UTF-8 aus: die Vorführung zeigt \"%1\" "
+                                     "statt \"%2\". Das Skript muss in Windows-1252 gespeichert "
+                                     "sein.")
+                          .arg(Quoted(platform::windows1252::Decode(fields[i])),
+                               Quoted(QString::fromUtf8(fields[i]))));
             }
           }
           slides_.push_back(slide);
