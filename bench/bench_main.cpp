@@ -1,6 +1,10 @@
 // Benchmarks of script loading and slide display, each judged as a ratio against a
 // baseline measured in the same run: absolute times on a shared machine say little.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,6 +46,7 @@ struct BenchFolder {
     WriteText("vga.dmo", "vga.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Bild\"\r\n");
     WriteText("foto.dmo", "foto.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Foto\"\r\n");
     WriteCheckedFolder();
+    WriteLargeScript();
     QFile::copy(path("daten/vga.jpg"), path("daten/vga2.jpg"));
     WriteText("ahead.dmo",
               "vga.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Eins\"\r\n"
@@ -66,6 +71,23 @@ struct BenchFolder {
     WriteText("pruefung/morvix.dmo", script);
   }
   static constexpr int kCheckedSlides = 100;
+
+  // A script of the largest size read, made as hard to check as it can be: each slide the
+  // show can reach names a missing picture and has a caption of 1,000 characters to lay
+  // out, and after them come as many of the smallest records as fit, each as faulty.
+  void WriteLargeScript() {
+    QDir(dir.path()).mkpath("gross/daten");
+    const QByteArray caption = QByteArray("Messreihe ").repeated(100);
+    const QByteArray reached = "a,0,0,12,,,,,,\"" + caption + "\"\r\n";
+    const QByteArray tiny = "a,,,,,,,,,\r\n";
+    QByteArray script = reached.repeated(kReachedSlides);
+    script += tiny.repeated((kLargeScriptBytes - script.size()) / tiny.size());
+    QFile file(path("gross/morvix.dmo"));
+    file.open(QIODevice::WriteOnly);
+    file.write(script);
+  }
+  static constexpr int kReachedSlides = 32765;
+  static constexpr qint64 kLargeScriptBytes = 64 * 1024 * 1024;
 
   QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -227,6 +249,50 @@ void CheckFolder(benchmark::State& state) {
 }
 BENCHMARK(CheckFolder)->Unit(benchmark::kMillisecond)->Repetitions(11);
 
+// The checker on the script of the largest size read.
+void CheckLargeScript(benchmark::State& state) {
+  const QString checked = folder->path("gross");
+  for (auto _ : state) {
+    const checker::Report report = checker::CheckFolder(checked);
+    if (report.slides <= BenchFolder::kReachedSlides) state.SkipWithError("slides missing");
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(CheckLargeScript)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// Baseline: the show's own load of that script.
+void LoadLargeScript(benchmark::State& state) {
+  morvix_demo window;
+  for (auto _ : state) {
+    window.dmo_laden(QStringLiteral("gross/morvix.dmo"));
+    state.PauseTiming();
+    window.List2->Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(LoadLargeScript)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The peak resident memory of the program checking `folder` with --pruefen, in MB; -1 when
+// it could not be run.
+double PeakMBOfCheck(const QString& checked) {
+  const QByteArray folderArgument = QFile::encodeName(checked);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    execl(MORVIX_DEMO_EXECUTABLE, MORVIX_DEMO_EXECUTABLE, "--pruefen", folderArgument.constData(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    return -1;
+  }
+  return usage.ru_maxrss / 1024.0;  // kilobytes
+}
+
 // Baseline: a plain full decode of the folder's pictures.
 void DecodeFolder(benchmark::State& state) {
   const QString pictures = folder->path("pruefung/daten/");
@@ -327,12 +393,17 @@ int main(int argc, char** argv) {
       {"show a slide decoded ahead / decode it", "ShowSlideDecodedAhead", "Decode/vga", 0.3},
       {"check a folder of 100 1024x768 slides / decode its pictures", "CheckFolder", "DecodeFolder",
        1.5},
+      {"check a 64 MB script / load it in the show", "CheckLargeScript", "LoadLargeScript", 25},
   };
   for (const Ratio& r : ratios) ok &= Compare(reporter, r.what, r.measured, r.baseline, r.limit);
   const auto held = reporter.heldMB.find("ShowSlide/foto");
   ok &= Check("memory held for the 6000x4000 slide, MB",
               held == reporter.heldMB.end() ? -1.0 : held->second, 16);
   std::printf("(a full decode of it holds %.1f MB)\n", reporter.heldMB["Decode/foto"]);
+  const double largeCheck = reporter.times["CheckLargeScript"].median;
+  ok &= Check("check a 64 MB script, s", largeCheck < 0 ? -1.0 : largeCheck / 1000, 60);
+  ok &= Check("peak memory of --pruefen on a 64 MB script, MB",
+              PeakMBOfCheck(folder->path("gross")), 512);
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }
