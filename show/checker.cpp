@@ -88,9 +88,17 @@ QString Lines(int n) {
   return n == 1 ? QStringLiteral("1 Zeile") : QStringLiteral("%1 Zeilen").arg(n);
 }
 
+// Of a long list, the first slides are named, and how many more there are up to the last.
 QString SlideList(const std::vector<int>& slides) {
   QStringList numbers;
-  for (int n : slides) numbers << QString::number(n);
+  const std::size_t named = slides.size() > kListedAlike + 1 ? kListedAlike : slides.size();
+  for (std::size_t i = 0; i < named; ++i) numbers << QString::number(slides[i]);
+  if (named < slides.size()) {
+    return QStringLiteral("Folien %1 und %2 weitere bis Folie %3")
+        .arg(numbers.join(QStringLiteral(", ")))
+        .arg(slides.size() - named)
+        .arg(slides.back());
+  }
   if (numbers.size() == 1) return QStringLiteral("Folie ") + numbers.front();
   const QString last = numbers.takeLast();
   return QStringLiteral("Folien ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(" und ") +

@@ -241,6 +241,15 @@ const std::vector<BrokenFolder> kFolders = {
      },
      {{"daten/gross.jpg", 0, 0, 0, Severity::Warning, "auf 804 × 604 Pixel (Folie 2)"},
       {"morvix.dmo", 3, 2, 1, Severity::Warning, "die hineinpassen: Folien 3 und 4."}}},
+    {"LargePictureStretchesManyLaterOnes",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Picture(f, "gross.jpg", {1200, 900});
+       Script(f, Record("gross.jpg", "12", "", "b") + kGood.repeated(40));
+     },
+     {{"daten/gross.jpg", 0, 0, 0, Severity::Warning, "auf 804 × 604 Pixel (Folie 1)"},
+      {"morvix.dmo", 1, 1, 1, Severity::Warning,
+       "die hineinpassen: Folien 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 und 30 weitere bis Folie 41."}}},
     {"CaptionTooLong",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");
