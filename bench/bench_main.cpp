@@ -1,10 +1,6 @@
 // Benchmarks of script loading and slide display, each judged as a ratio against a
 // baseline measured in the same run: absolute times on a shared machine say little.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +22,7 @@
 #include <vector>
 
 #include "app/morvix_demo.h"
+#include "bench/hostile_check.h"
 #include "platform/application.h"
 #include "platform/background.h"
 #include "platform/files.h"
@@ -272,27 +269,6 @@ void LoadLargeScript(benchmark::State& state) {
 }
 BENCHMARK(LoadLargeScript)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-// The peak resident memory of the program checking `folder` with --pruefen, in MB; -1 when
-// it could not be run.
-double PeakMBOfCheck(const QString& checked) {
-  const QByteArray folderArgument = QFile::encodeName(checked);
-  const pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    const int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, STDOUT_FILENO);
-    execl(MORVIX_DEMO_EXECUTABLE, MORVIX_DEMO_EXECUTABLE, "--pruefen", folderArgument.constData(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-    return -1;
-  }
-  return usage.ru_maxrss / 1024.0;  // kilobytes
-}
-
 // Baseline: a plain full decode of the folder's pictures.
 void DecodeFolder(benchmark::State& state) {
   const QString pictures = folder->path("pruefung/daten/");
@@ -402,8 +378,10 @@ int main(int argc, char** argv) {
   std::printf("(a full decode of it holds %.1f MB)\n", reporter.heldMB["Decode/foto"]);
   const double largeCheck = reporter.times["CheckLargeScript"].median;
   ok &= Check("check a 64 MB script, s", largeCheck < 0 ? -1.0 : largeCheck / 1000, 60);
+  const CheckRun largeRun = CheckAsProgram(folder->path("gross"));
   ok &= Check("peak memory of --pruefen on a 64 MB script, MB",
-              PeakMBOfCheck(folder->path("gross")), 512);
+              largeRun.status == 1 ? largeRun.peakMB : -1.0, 512);
+  ok &= CheckHostilePictures();
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }

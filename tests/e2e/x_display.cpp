@@ -66,7 +66,9 @@ VirtualDisplay::VirtualDisplay(QSize screen) {
   name_ = u':' + number;
 }
 
-VirtualDisplay::~VirtualDisplay() {
+VirtualDisplay::~VirtualDisplay() { Close(); }
+
+void VirtualDisplay::Close() {
   if (server_.state() == QProcess::NotRunning) return;
   server_.terminate();
   if (!server_.waitForFinished(5000)) {
