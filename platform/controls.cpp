@@ -138,7 +138,24 @@ void Label::setCaption(const QString& caption) {
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
   shown.replace(u'\r', u'\n');
+  // A caption can be as long as its script allows, tens of megabytes, while the label shows
+  // only its first lines: laying out all of it would take seconds and gigabytes. Lines are
+  // broken from the top down, each at least a pixel high and its characters at least a
+  // pixel wide at the smallest font drawn, so what lies past width x height characters can
+  // never reach the label's area, and leaving it out draws the same pixels.
+  if (const qsizetype most = ShownCharacters(); shown.size() > most) shown.truncate(most);
   setText(shown);
+}
+
+qsizetype Label::ShownCharacters() const {
+  return std::max<qsizetype>(qsizetype{1} << 16, qsizetype{width()} * height());
+}
+
+void Label::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  if (caption_.size() > ShownCharacters() || text().size() < caption_.size()) {
+    setCaption(caption_);
+  }
 }
 
 void Label::setFontSize(float points) {

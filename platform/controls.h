@@ -112,10 +112,12 @@ class Label : public QLabel, public Control {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ApplyFont();
   void Click();
+  qsizetype ShownCharacters() const;
   QString caption_;
   // Until set, the label shows its window's standard font, which these describe.
   QString fontName_ = QStringLiteral("MS Sans Serif");
