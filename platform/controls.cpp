@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/failure.h"
 #include "platform/twips.h"
@@ -176,6 +177,7 @@ void Label::Click() {
 
 void Label::setTakesFocus(bool takesFocus) {
   setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+  if (takesFocus) accessibility::MakeButton(this);
 }
 
 void Label::keyPressEvent(QKeyEvent* event) {
@@ -222,15 +224,6 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPushButton::keyPressEvent(event);
-}
-
-bool CommandButton::focusNextPrevChild(bool next) {
-  // A button hidden while it has the focus is asked where the focus goes next.
-  if (isHidden() && focusWhenHidden_ && focusWhenHidden_->isVisible()) {
-    focusWhenHidden_->setFocus(Qt::OtherFocusReason);
-    return true;
-  }
-  return QPushButton::focusNextPrevChild(next);
 }
 
 void CommandButton::paintEvent(QPaintEvent*) {

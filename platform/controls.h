@@ -102,6 +102,8 @@ class Label : public QLabel, public Control {
   void AddKey(const QKeySequence& key) {
     platform::AddKey(this, key, [this] { Click(); });
   }
+  // Acts as a click: for a key, or a screen reader's press of a label that takes the focus.
+  void Click();
 
   std::function<void()> onClick;
 
@@ -113,7 +115,6 @@ class Label : public QLabel, public Control {
 
  private:
   void ApplyFont();
-  void Click();
   QString caption_;
   // Until set, the label shows its window's standard font, which these describe.
   QString fontName_ = QStringLiteral("MS Sans Serif");
@@ -137,21 +138,16 @@ class CommandButton : public QPushButton, public Control {
   void AddKey(const QKeySequence& key) {
     platform::AddKey(this, key, [this] { click(); });
   }
-  // Where the focus goes when the button is hidden while it has it; without one, the
-  // next control in the tab order takes it.
-  void setFocusWhenHidden(QWidget* successor) { focusWhenHidden_ = successor; }
 
   std::function<void()> onClick;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
 
  private:
   Picture picture_;
   QColor face_;
-  QWidget* focusWhenHidden_ = nullptr;
 };
 
 // A frame: a container that clips what its controls reach past its edges.

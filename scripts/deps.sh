@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils xdg-utils file openbox
+  x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy weston qt6-wayland
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   fonts-liberation fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi
