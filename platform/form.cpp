@@ -23,8 +23,16 @@ Form::Form(double clientWidth, double clientHeight) {
 
 // Before the window is shown, its place is that of its frame's top-left corner as set, and
 // its outer size is its client area with the frame it is going to get.
-double Form::Left() const { return ToTwips(frameGeometry().x()); }
-double Form::Top() const { return ToTwips(frameGeometry().y()); }
+double Form::Left() const { return ToTwips(FramePlace().x()); }
+double Form::Top() const { return ToTwips(FramePlace().y()); }
+
+QPoint Form::FramePlace() const {
+  // Until a window is made, Qt holds the place set as the frame's; once it is, as the
+  // client area's until it knows the frame.
+  if (!testAttribute(Qt::WA_WState_Created)) return frameGeometry().topLeft();
+  const QMargins frame = FrameMargins();
+  return geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
 double Form::Width() const {
   const QMargins frame = FrameMargins();
   return ToTwips(width() + frame.left() + frame.right());
@@ -50,12 +58,21 @@ QMargins Form::FrameMargins() const {
   return *expectedFrame_;
 }
 
-void Form::setLeft(double twips) { PlaceFrame(QPoint(ToPixels(twips), frameGeometry().y())); }
-void Form::setTop(double twips) { PlaceFrame(QPoint(frameGeometry().x(), ToPixels(twips))); }
+void Form::setLeft(double twips) { PlaceFrame(QPoint(ToPixels(twips), FramePlace().y())); }
+void Form::setTop(double twips) { PlaceFrame(QPoint(FramePlace().x(), ToPixels(twips))); }
 
 void Form::PlaceFrame(QPoint outer) {
   placed_ = outer;
-  move(outer);
+  const QMargins frame = FrameMargins();
+  if (frameGeometry() == geometry() && !frame.isNull()) {
+    // The frame is expected but not there yet. A window manager is told where the frame
+    // goes only approximately (openbox puts it 2 pixels higher); where the client area
+    // goes, it keeps exactly. A made window is placed by its client area.
+    winId();
+    move(outer + QPoint(frame.left(), frame.top()));
+  } else {
+    move(outer);
+  }
 }
 
 void Form::setBackColor(const QColor& color) {

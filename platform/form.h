@@ -75,6 +75,7 @@ class Form : public QWidget {
 
  private:
   void PlaceFrame(QPoint outer);
+  QPoint FramePlace() const;
   // The frame the window has, or before it is shown, the one the window manager says it
   // will give it; none without a window manager.
   QMargins FrameMargins() const;

@@ -1,7 +1,6 @@
 #include "platform/window_frame.h"
 
 #include <QWidget>
-#include <QWindow>
 
 #if defined(MORVIX_WITH_XCB)
 #include <xcb/xcb.h>
@@ -58,19 +57,18 @@ bool AnswersFrameRequests(xcb_connection_t* c, xcb_window_t root, xcb_atom_t req
 
 std::optional<QMargins> FrameToCome(QWidget* widget) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
-  widget->winId();  // the window manager is asked about a window of the window system
-  QWindow* window = widget->windowHandle();
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (!c) return std::nullopt;
-  const auto id = static_cast<xcb_window_t>(window->winId());
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
   if (!screen || request == XCB_ATOM_NONE || !AnswersFrameRequests(c, screen->root, request)) {
     return std::nullopt;
   }
 
-  const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+  // The window manager frames a window by what it is (fixed in size or not, a dialog or
+  // not): it is asked about the widget's own window, made now as it is made to be shown.
+  const auto id = static_cast<xcb_window_t>(widget->winId());
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -80,13 +78,15 @@ std::optional<QMargins> FrameToCome(QWidget* widget) {
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(c);
-  // The answer is a property on the window. Its events belong to Qt's reader, so the
-  // property is read until it is there; a window manager answers within milliseconds.
+  // The answer is a property on the window. Events on Qt's connection belong to Qt's
+  // reader, so the property is read until it is there; a window manager answers within
+  // milliseconds.
+  const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   while (std::chrono::steady_clock::now() < deadline) {
     const std::vector<uint32_t> ltrb = Values(c, id, extents, XCB_ATOM_CARDINAL);
     if (ltrb.size() == 4) {
-      const double ratio = window->devicePixelRatio();
+      const double ratio = widget->devicePixelRatioF();
       auto dip = [ratio](uint32_t native) { return static_cast<int>(std::lround(native / ratio)); };
       return QMargins(dip(ltrb[0]), dip(ltrb[2]), dip(ltrb[1]), dip(ltrb[3]));
     }
