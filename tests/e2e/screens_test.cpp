@@ -1,5 +1,6 @@
 // The visitor's screen: where the window opens on screens of every size, with a panel,
 // scaled, and on two monitors; and how the info window stands to the main window.
+#include <QFile>
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
@@ -126,6 +127,68 @@ INSTANTIATE_TEST_SUITE_P(
         // The primary monitor smaller than the window, right of a larger one.
         MonitorCase{"SmallPrimaryOnTheRight", {{1920, 0, 1024, 768}, {0, 0, 1920, 1080}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
+
+// ---- Wayland ----
+
+namespace e2e {
+namespace {
+
+// The info window is a child of the main window on Wayland too, where the compositor, not
+// the program, places windows: it opens it over its parent and keeps it in front.
+TEST(WaylandTest, InfoWindowIsAChildOfTheMainWindow) {
+  QTemporaryDir runtime;  // the compositor's socket; made private, as Wayland requires
+  ASSERT_TRUE(runtime.isValid());
+  ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner |
+                                                        QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_QPA_PLATFORM"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+
+  QProcess compositor;
+  compositor.setProcessEnvironment(environment);
+  compositor.setProcessChannelMode(QProcess::MergedChannels);
+  compositor.setChildProcessModifier(EndWithTheTest);
+  const QString socket = QStringLiteral("morvix-test");
+  compositor.start(QStringLiteral("weston"),
+                   {QStringLiteral("--backend=headless-backend.so"),
+                    QStringLiteral("--socket=") + socket, QStringLiteral("--width=1280"),
+                    QStringLiteral("--height=1024"), QStringLiteral("--idle-time=0")});
+  ASSERT_TRUE(compositor.waitForStarted(10000)) << "weston cannot be started (Debian package weston)";
+  ASSERT_TRUE(PollUntil([&] { return QFile::exists(runtime.filePath(socket)); }))
+      << "weston opens no socket: " << compositor.readAll().toStdString();
+
+  environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+  const ToolResult run = RunTool(QStringLiteral(MORVIX_WAYLAND_INFO), {}, environment, 30000);
+  compositor.terminate();
+  compositor.waitForFinished(5000);
+  ASSERT_TRUE(run.ok()) << "the program on Wayland (Debian package qt6-wayland): "
+                        << run.err.right(2000).toStdString();
+
+  // Each window's toplevel, found by the title it sets.
+  const QString log = QString::fromUtf8(run.err);
+  auto toplevel = [&log](const QString& title) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("-> xdg_toplevel@(\\d+)\\.set_title\\(\"%1")
+                               .arg(QRegularExpression::escape(title)))
+            .match(log);
+    return m.hasMatch() ? m.captured(1) : QString();
+  };
+  const QString main = toplevel(kMainTitle);
+  const QString info = toplevel(kInfoTitle);
+  ASSERT_FALSE(main.isEmpty()) << "no main window";
+  ASSERT_FALSE(info.isEmpty()) << "no info window";
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("-> xdg_toplevel@%1.set_parent(xdg_toplevel@%2)").arg(info, main)))
+      << "the info window's toplevel has no parent";
+}
 
 }  // namespace
 }  // namespace e2e
