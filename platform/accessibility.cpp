@@ -93,6 +93,33 @@ class LabelButtonAccessible : public ControlAccessible {
   }
 };
 
+const QString kSpeakerName = QStringLiteral("morvixSpeaker");
+
+// Where a window's announcements come from: a notification that shows nothing, with the
+// last text announced as its name.
+class Speaker : public QWidget {
+ public:
+  explicit Speaker(QWidget* window) : QWidget(window) {
+    setObjectName(kSpeakerName);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 1, 1);
+  }
+  QString text;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
+class SpeakerAccessible : public QAccessibleWidget {
+ public:
+  explicit SpeakerAccessible(Speaker* speaker)
+      : QAccessibleWidget(speaker, QAccessible::Notification) {}
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Name ? static_cast<const Speaker*>(widget())->text : QString();
+  }
+};
+
 // A frame groups the controls of a bar: a panel, named by its accessible name.
 class FrameAccessible : public ControlAccessible {
  public:
@@ -125,6 +152,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (dynamic_cast<Image*>(widget) || dynamic_cast<PictureBox*>(widget)) {
     return new PictureAccessible(widget);
   }
+  if (auto* speaker = dynamic_cast<Speaker*>(widget)) return new SpeakerAccessible(speaker);
   if (dynamic_cast<Frame*>(widget)) return new FrameAccessible(widget);
   if (dynamic_cast<Form*>(widget)) return new FormAccessible(widget);
   return nullptr;
@@ -168,6 +196,23 @@ void AnnounceNewText(QWidget* notification) {
   // Qt 6.4's AT-SPI bridge passes on no alert and no announcement, but it does pass on
   // "showing", on which screen readers speak a notification.
   QAccessibleEvent event(notification, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&event);
+}
+
+void Announce(QWidget* control, const QString& text) {
+  QWidget* window = control->window();
+  // (Found by name: without a meta-object of its own, any widget would pass for it.)
+  auto* speaker = dynamic_cast<Speaker*>(
+      window->findChild<QWidget*>(kSpeakerName, Qt::FindDirectChildrenOnly));
+  if (!speaker) {
+    speaker = new Speaker(window);
+    speaker->show();
+  }
+  speaker->raise();  // in front of everything, so that nothing covers it
+  speaker->text = text;
+  // As for a notification with a new text: Qt 6.4's AT-SPI bridge passes a new name on
+  // in a form screen readers cannot read, but "showing" they act on.
+  QAccessibleEvent event(speaker, QAccessible::ObjectShow);
   QAccessible::updateAccessibility(&event);
 }
 

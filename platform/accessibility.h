@@ -37,4 +37,8 @@ void MakeNotification(QWidget* label);
 // showing it tells them then.
 void AnnounceNewText(QWidget* notification);
 
+// Tells screen readers `text` at once, wherever the focus is, as a notification that
+// appears in the window of `control`.
+void Announce(QWidget* control, const QString& text);
+
 }  // namespace platform::accessibility

@@ -204,6 +204,12 @@ CommandButton::CommandButton(QWidget* container) : QPushButton(container), Contr
   });
 }
 
+void CommandButton::setCaption(const QString& caption) {
+  if (caption == text()) return;
+  setText(caption);
+  if (isVisible()) accessibility::Announce(this, caption);
+}
+
 void CommandButton::setPicture(const Picture& picture) {
   picture_ = picture;
   update();

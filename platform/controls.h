@@ -129,7 +129,9 @@ class CommandButton : public QPushButton, public Control {
   explicit CommandButton(QWidget* container);
 
   QString Caption() const { return text(); }
-  void setCaption(const QString& caption) { setText(caption); }
+  // A new caption of a button on the screen (a button that stands for a state, as
+  // "STOP" and "weiter") is told to screen readers.
+  void setCaption(const QString& caption);
   void setPicture(const Picture& picture);
   void setBackColor(const QColor& color);
   void setMousePointer(const QCursor& cursor) { setCursor(cursor); }

@@ -10,7 +10,7 @@ packages=(
   x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy weston qt6-wayland
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   fonts-liberation fonts-dejavu-core
-  dbus-daemon at-spi2-core python3-pyatspi
+  dbus-daemon at-spi2-core python3-pyatspi orca
   clang libclang-rt-14-dev
   feh libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
   dpkg-dev lintian desktop-file-utils appstream man-db groff-base
