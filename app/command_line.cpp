@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "platform/terminal.h"
+
 namespace command_line {
 
 Request Parse(const QStringList& arguments) {
@@ -66,7 +68,8 @@ QString FormatFinding(const checker::Finding& finding) {
   const QString severity = finding.severity == checker::Severity::Error
                                ? QStringLiteral("Fehler: ")
                                : QStringLiteral("Warnung: ");
-  return place + severity + finding.text;
+  // One finding a line: control characters in names and fields are written out.
+  return platform::Escaped(place + severity + finding.text);
 }
 
 QString FormatSummary(const checker::Report& report) {

@@ -11,21 +11,27 @@
 #include "assets/builtin.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "show/checker.h"
 
 namespace {
 
+using platform::Print;
+
 const QString kProgramName = QStringLiteral("Morvix-Demo");
 
-void Print(std::FILE* stream, const QString& text) {
-  std::fputs(text.toLocal8Bit().constData(), stream);
-  std::fflush(stream);
+// A check prints its findings and its summary, nothing else: what Qt says on the way (such
+// as that XDG_RUNTIME_DIR is not set, when run as root) is no finding, and a tool that
+// reads the last line must find the summary there.
+void QuietQt() {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) Print(stderr, text + u'\n');
+  });
 }
 
-// Checks a demo folder without a display and prints what it finds; 1 when there are errors.
-int Check(int argc, char** argv, const QString& folder) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  platform::Application app(argc, argv, kProgramName);
+// Checks a demo folder and prints what it finds; 1 when there are errors.
+int PrintCheck(const QString& folder) {
+  QuietQt();
   const checker::Report report =
       checker::CheckFolder(folder.isEmpty() ? platform::ProgramFolder() : folder);
   for (const checker::Finding& finding : report.findings) {
@@ -35,12 +41,27 @@ int Check(int argc, char** argv, const QString& folder) {
   return report.Count(checker::Severity::Error) > 0 ? 1 : 0;
 }
 
-}  // namespace
+// Checks a demo folder without a display.
+int Check(int argc, char** argv, const QString& folder) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QuietQt();
+  platform::Application app(argc, argv, kProgramName);
+  return PrintCheck(folder);
+}
 
-int Main(int argc, char** argv) {
+QStringList ArgumentsOf(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const command_line::Request request = command_line::Parse(arguments);
+  return arguments;
+}
+
+QString UsageError(const command_line::Request& request, const QString& note = QString()) {
+  return QStringLiteral("morvix-demo: %1\n").arg(platform::Escaped(request.error)) +
+         (note.isEmpty() ? QString() : note + u'\n') + u'\n' + command_line::Usage();
+}
+
+// Answers what needs no window: 0 or 2 to end with, or nothing to go on and play.
+std::optional<int> Answer(const command_line::Request& request) {
   switch (request.action) {
     case command_line::Action::Help:
       Print(stdout, command_line::Usage());
@@ -49,31 +70,57 @@ int Main(int argc, char** argv) {
       Print(stdout, command_line::Version());
       return 0;
     case command_line::Action::UsageError:
-      Print(stderr,
-            QStringLiteral("morvix-demo: %1\n\n").arg(request.error) + command_line::Usage());
+      Print(stderr, UsageError(request));
       return 2;
     case command_line::Action::Check:
-      return Check(argc, argv, request.folder);
     case command_line::Action::Play:
       break;
   }
-
-  if (!request.folder.isEmpty()) {
-    if (!QFileInfo(request.folder).isDir()) {
-      Print(stderr, QStringLiteral("morvix-demo: Den Demo-Ordner \"%1\" gibt es nicht.\n")
-                        .arg(request.folder));
-      return 2;
-    }
-    platform::SetProgramFolder(QDir(request.folder).absolutePath());
+  if (!request.folder.isEmpty() && request.action == command_line::Action::Play &&
+      !QFileInfo(request.folder).isDir()) {
+    Print(stderr, QStringLiteral("morvix-demo: Den Demo-Ordner \"%1\" gibt es nicht.\n")
+                      .arg(platform::Escaped(request.folder)));
+    return 2;
   }
-  std::optional<platform::DisplayGuard> guard(
-      std::in_place,
-      QStringLiteral("morvix-demo: Kein Bildschirm. Die Vorführung braucht eine grafische "
-                     "Oberfläche, doch weder DISPLAY noch WAYLAND_DISPLAY nennt eine, oder sie "
-                     "lässt sich nicht öffnen.\nEinen Demo-Ordner prüfen geht auch ohne "
-                     "Bildschirm: morvix-demo --pruefen [ORDNER]"));
+  return std::nullopt;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  const command_line::Request asGiven = command_line::Parse(ArgumentsOf(argc, argv));
+  if (asGiven.action == command_line::Action::Check) return Check(argc, argv, asGiven.folder);
+  // An argument that is not ours may be one of Qt's (-platform, -display, -style,
+  // -reverse, ...): the application object takes those out, and what it leaves is read
+  // again. Without a window system to start it on, the arguments are not Qt's to take.
+  const bool maybeQt = asGiven.action == command_line::Action::UsageError;
+  if (!maybeQt) {
+    if (const std::optional<int> status = Answer(asGiven)) return *status;
+  }
+  std::optional<platform::DisplayGuard> guard;
+  if (maybeQt) {
+    // Without a window system, Qt takes nothing: the argument is not understood.
+    guard.emplace(UsageError(asGiven, QStringLiteral("Optionen von Qt wie -platform, -display "
+                                                     "oder -style gelten nur mit einem "
+                                                     "Bildschirm, und es ist keiner zu öffnen."))
+                      .chopped(1),
+                  2, argc, argv);
+  } else {
+    guard.emplace(
+        QStringLiteral("morvix-demo: Kein Bildschirm. Die Vorführung braucht eine grafische "
+                       "Oberfläche, doch weder DISPLAY noch WAYLAND_DISPLAY nennt eine, oder sie "
+                       "lässt sich nicht öffnen.\nEinen Demo-Ordner prüfen geht auch ohne "
+                       "Bildschirm: morvix-demo --pruefen [ORDNER]"),
+        1, argc, argv);
+  }
   platform::Application app(argc, argv, kProgramName);
   guard.reset();
+  const command_line::Request request = command_line::Parse(ArgumentsOf(argc, argv));
+  if (const std::optional<int> status = Answer(request)) return *status;
+  if (request.action == command_line::Action::Check) return PrintCheck(request.folder);
+  if (!request.folder.isEmpty()) {
+    platform::SetProgramFolder(QDir(request.folder).absolutePath());
+  }
   return RunProgram(app);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/accessibility.h"
 #include "platform/background.h"
 #include "platform/failure.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
@@ -44,16 +45,20 @@ QString& NoDisplayMessage() {
   return message;
 }
 
+int& NoDisplayStatus() {
+  static int status = 1;
+  return status;
+}
+
 QtMessageHandler& HandlerBeforeGuard() {
   static QtMessageHandler handler = nullptr;
   return handler;
 }
 
 [[noreturn]] void EndWithoutDisplay() {
-  std::fprintf(stderr, "%s\n", qPrintable(NoDisplayMessage()));
-  std::fflush(stderr);
+  Print(stderr, NoDisplayMessage() + u'\n');
   // Qt is half started here: nothing of it may run on the way out.
-  std::_Exit(1);
+  std::_Exit(NoDisplayStatus());
 }
 
 void GuardMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -64,15 +69,25 @@ void GuardMessages(QtMsgType type, const QMessageLogContext& context, const QStr
   if (HandlerBeforeGuard()) HandlerBeforeGuard()(type, context, text);
 }
 
-// Whether a platform that needs a display has one named.
-bool DisplayNamed() {
+// Whether a platform that needs a display has one named, in the environment or by Qt's
+// own arguments -platform and -display (which Qt takes with one dash or two).
+bool DisplayNamed(int argc, char** argv) {
 #ifdef _WIN32
+  (void)argc;
+  (void)argv;
   return true;
 #else
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  bool displayArgument = false;
+  for (int i = 1; i + 1 < argc; ++i) {
+    QByteArrayView argument(argv[i]);
+    if (argument.startsWith("--")) argument = argument.sliced(1);
+    if (argument == "-platform") platform = argv[i + 1];
+    if (argument == "-display") displayArgument = true;
+  }
   const bool needsDisplay =
       platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
-  return !needsDisplay || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+  return !needsDisplay || displayArgument || !qEnvironmentVariableIsEmpty("DISPLAY") ||
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 #endif
 }
@@ -80,6 +95,14 @@ bool DisplayNamed() {
 std::function<void(const RuntimeFailure&)>& FailureOverride() {
   static std::function<void(const RuntimeFailure&)> handler;
   return handler;
+}
+
+// Set once a failure has been caught: from then on until the program ends, no handler
+// runs. The message box runs an event loop of its own, in which the timer still ticks and
+// keys still arrive; the screen behind the box stays as the failure left it.
+bool& Failed() {
+  static bool failed = false;
+  return failed;
 }
 
 }  // namespace
@@ -107,6 +130,7 @@ int Application::Run(const std::function<void()>& startUp) {
 }
 
 void RunHandler(const std::function<void()>& handler) {
+  if (Failed()) return;
   try {
     handler();
   } catch (const RuntimeFailure& failure) {
@@ -115,21 +139,31 @@ void RunHandler(const std::function<void()>& handler) {
 }
 
 void ReportFailure(const RuntimeFailure& failure) {
+  // The first failure is the one told; the program ends with it.
+  if (Failed()) return;
+  Failed() = true;
   if (!FailureOverride()) Application::Fail(failure);
   FailureOverride()(failure);
 }
 
 void Application::Fail(const RuntimeFailure& failure) {
   const QString title = ProgramName();
-  std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(failure.message()));
-  std::fflush(stderr);
-  QMessageBox::critical(nullptr, title, failure.message());
+  // The message's own line breaks stay; any other control character that came in with a
+  // name is written out, so that it can neither cut the message nor steer the terminal.
+  QStringList lines;
+  for (const QStringView line : QStringView(failure.message()).split(u'\n')) {
+    lines << Escaped(line);
+  }
+  const QString message = lines.join(u'\n');
+  Print(stderr, title + QStringLiteral(": ") + message + u'\n');
+  QMessageBox::critical(nullptr, title, message);
   std::exit(1);
 }
 
-DisplayGuard::DisplayGuard(const QString& message) {
+DisplayGuard::DisplayGuard(const QString& message, int status, int argc, char** argv) {
   NoDisplayMessage() = message;
-  if (!DisplayNamed()) EndWithoutDisplay();
+  NoDisplayStatus() = status;
+  if (!DisplayNamed(argc, argv)) EndWithoutDisplay();
   HandlerBeforeGuard() = qInstallMessageHandler(GuardMessages);
 }
 
@@ -158,6 +192,8 @@ void SetEndProgramForTesting(std::function<void()> end) { EndOverride() = std::m
 
 void SetFailureHandlerForTesting(std::function<void(const RuntimeFailure&)> handler) {
   FailureOverride() = std::move(handler);
+  // A test goes on after a failure, which the program never does: handlers run again.
+  Failed() = false;
 }
 
 }  // namespace platform

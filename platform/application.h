@@ -25,18 +25,21 @@ class Application : public QApplication {
 // Runs one of the program's handlers (a control's event, the timer's tick, start-up). A
 // run-time failure stops the handler and is caught here, at the edge of the program's own
 // code, and goes to the one failure path: no exception ever crosses Qt's event code, which
-// is not made for one.
+// is not made for one. Once a failure has been caught, no handler runs any more.
 void RunHandler(const std::function<void()>& handler);
 
-// The one failure path: Application::Fail, or in tests what they put in its place.
+// The one failure path: Application::Fail, or in tests what they put in its place. Only the
+// first failure is reported; any later one (raised while the first one's message is up)
+// is dropped.
 void ReportFailure(const RuntimeFailure& failure);
 
 // While it lives, a window system that cannot be reached (no display named, or the one
-// named cannot be opened) ends the program with `message` on stderr and exit status 1,
-// where Qt would abort. It is made before the application object and ends after it.
+// named cannot be opened) ends the program with `message` on stderr and exit status
+// `status`, where Qt would abort. It is made before the application object, given the same
+// arguments, and ends after it.
 class DisplayGuard {
  public:
-  explicit DisplayGuard(const QString& message);
+  DisplayGuard(const QString& message, int status, int argc, char** argv);
   ~DisplayGuard();
   DisplayGuard(const DisplayGuard&) = delete;
   DisplayGuard& operator=(const DisplayGuard&) = delete;
@@ -52,7 +55,8 @@ void WarmUpFonts(const QStringList& faces);
 // Tests cannot let the program end; they see the request through this instead.
 void SetEndProgramForTesting(std::function<void()> end);
 
-// Likewise for a run-time failure caught at the event-loop boundary.
+// Likewise for a run-time failure caught at the event-loop boundary. Setting or clearing
+// it lets handlers run again after a failure.
 void SetFailureHandlerForTesting(std::function<void(const RuntimeFailure&)> handler);
 
 }  // namespace platform

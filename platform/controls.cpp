@@ -106,10 +106,14 @@ void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
 
 QFont DesignFont(const QString& face, float points, bool bold) {
   QFont font(face);
-  // Sizes below one point are shown at one point rather than refused.
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0))));
+  font.setPixelSize(DesignPixelSize(points));
   font.setBold(bold);
   return font;
+}
+
+int DesignPixelSize(float points) {
+  // Sizes too small for one pixel are drawn at one pixel rather than refused.
+  return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));
 }
 
 // ---- Label ------------------------------------------------------------------------
@@ -442,7 +446,10 @@ Timer::Timer(QObject* owner) : QObject(owner), timer_(new QTimer(this)) {
 
 void Timer::setEnabled(bool enabled) {
   if (enabled) {
+    // A timer that is on already keeps its schedule.
+    if (timer_->isActive()) return;
     timer_->start();
+    ++starts_;
   } else {
     timer_->stop();
   }

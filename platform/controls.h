@@ -73,6 +73,8 @@ void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color);
 // A font as the designs give it: face, size in points, bold. Sizes are turned into
 // pixels at 96 dots per inch, the resolution the twips layout is made for.
 QFont DesignFont(const QString& face, float points, bool bold);
+// The pixel size such a font is drawn at: at least 1.
+int DesignPixelSize(float points);
 
 // A label. Buttons, frames and labels show their window's standard font unless given
 // one of their own.
@@ -262,12 +264,15 @@ class ListBox : public QWidget, public Control {
   std::vector<Item> items_;
 };
 
-// A repeating millisecond timer. Switching it on starts a full interval; switching it
-// off drops any pending tick.
+// A repeating millisecond timer. Switching it on when it is off starts a full interval;
+// switching on a timer that is on changes nothing. Switching it off drops any pending tick.
 class Timer : public QObject {
  public:
   explicit Timer(QObject* owner);
   bool Enabled() const { return timer_->isActive(); }
+  // How often the timer has been switched on from off: two equal counts mean that the
+  // schedule of ticks was kept in between.
+  int Starts() const { return starts_; }
   void setEnabled(bool enabled);
   int Interval() const { return timer_->interval(); }
   void setInterval(int milliseconds) { timer_->setInterval(milliseconds); }
@@ -278,6 +283,7 @@ class Timer : public QObject {
 
  private:
   QTimer* timer_;
+  int starts_ = 0;
 };
 
 // Controls that share a name, addressed by index.

@@ -9,25 +9,26 @@
 #endif
 
 #include "platform/files.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
 std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error) {
   // A named pipe or a device would block the reader: refused before it is opened.
   if (const QString why = WhyNotReadable(path); !why.isEmpty()) {
-    *error = QStringLiteral("Die Datei \"%1\" %2.").arg(path, why);
+    *error = QStringLiteral("Die Datei \"%1\" %2.").arg(Escaped(path), why);
     return std::nullopt;
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     *error = QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                 .arg(path, file.errorString());
+                 .arg(Escaped(path), file.errorString());
     return std::nullopt;
   }
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                 .arg(path, file.errorString());
+                 .arg(Escaped(path), file.errorString());
     return std::nullopt;
   }
   return FieldReader(std::move(bytes));

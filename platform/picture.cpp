@@ -11,6 +11,7 @@
 #include "platform/background.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 
 namespace platform {
 namespace {
@@ -62,14 +63,14 @@ std::pair<int, int> Key(QSize size) { return {size.width(), size.height()}; }
 Picture Picture::Load(const QString& path, QString* error) {
   // A named pipe or a device would block the reader: refused before it is opened.
   if (const QString why = WhyNotReadable(path); !why.isEmpty()) {
-    *error = QStringLiteral("Die Bilddatei \"%1\" %2.").arg(path, why);
+    *error = QStringLiteral("Die Bilddatei \"%1\" %2.").arg(Escaped(path), why);
     return {};
   }
   QImageReader reader(path);
   const QSize size = reader.size();
   if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
     *error = QStringLiteral("Die Datei \"%1\" ist kein lesbares Bild (%2).")
-                 .arg(path, reader.errorString());
+                 .arg(Escaped(path), reader.errorString());
     return {};
   }
   Picture picture;
@@ -132,7 +133,7 @@ QImage Picture::imageToDraw(QSize target) const {
     // was damaged or taken away since). A failure cannot leave a paint event half done:
     // it is raised as soon as control is back in the event loop.
     FailSoon(place() + QStringLiteral("Die Bilddatei \"%1\" lässt sich nicht dekodieren (%2).")
-                           .arg(path(), data_->decodeError));
+                           .arg(Escaped(path()), data_->decodeError));
   }
   return image;
 }

@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   feh libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
   dpkg-dev lintian desktop-file-utils appstream man-db groff-base
+  locales
 )
 
 missing=()

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -33,6 +35,12 @@ int Report::Count(Severity severity) const {
 namespace {
 
 constexpr float kLargestFontSize = 72;
+// Captions drawn smaller than a 5-point font cannot be read: 1 or 2 pixels draw nothing at
+// all, up to 4 only specks.
+constexpr float kSmallestReadableFontSize = 5;
+// The position of the current slide is a 16-bit integer that runs two past the last slide
+// before the show ends.
+constexpr int kMostSlides = std::numeric_limits<std::int16_t>::max() - 2;
 constexpr int kPictureNameWidth = 15;
 constexpr int kFontSizeWidth = 4;
 
@@ -97,6 +105,7 @@ class Checker {
     if (!FolderThere()) return std::move(report_);
     ReadScript();
     CheckSlides();
+    CheckCount();
     CheckEnding();
     report_.slides = static_cast<int>(slides_.size());
     report_.minutes = notice::Minutes(report_.slides, 10000);
@@ -169,6 +178,17 @@ class Checker {
           slides_.push_back(slide);
         });
     ending_ = ending;
+  }
+
+  void CheckCount() {
+    if (static_cast<int>(slides_.size()) <= kMostSlides) return;
+    const Slide& first = slides_[kMostSlides];
+    Add(scriptName_, first.lines[0], first.record, 0, Severity::Error,
+        QStringLiteral("Das Skript hat %1 Folien, die Vorführung zeigt höchstens %2: sie zählt "
+                       "die Folien mit einer 16-Bit-Zahl und bricht nach der letzten mit einem "
+                       "Überlauf ab. Dieser Datensatz ist der erste, der nicht mehr passt.")
+            .arg(slides_.size())
+            .arg(kMostSlides));
   }
 
   // The end of the script comes last, after the slides before it.
@@ -260,6 +280,14 @@ class Checker {
                              "als %3.")
                   .arg(slide.sizeText, Number(size), Number(kLargestFontSize)));
       return false;
+    }
+    if (const int pixels = platform::DesignPixelSize(size);
+        pixels < platform::DesignPixelSize(kSmallestReadableFontSize)) {
+      AtField(slide, 4, Severity::Warning,
+              QStringLiteral("Die Schriftgröße \"%1\" (%2 Punkt) zeichnet die Vorführung %3 "
+                             "Pixel hoch: zu klein, um die Bildunterschrift zu lesen.")
+                  .arg(slide.sizeText, Number(size))
+                  .arg(pixels));
     }
     static const QRegularExpression plainNumber(QStringLiteral("^[+]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     if (slide.sizeText.size() > kFontSizeWidth || !plainNumber.match(slide.sizeText).hasMatch()) {

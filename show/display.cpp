@@ -4,6 +4,7 @@
 #include "platform/accessibility.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "platform/twips.h"
 #include "show/demo_folder.h"
 #include "show/fitting.h"
@@ -20,9 +21,8 @@ platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad
   const QString path = demo::PicturePath(datenpfad, name);
   const QString place = QStringLiteral("Das Bild der Folie %1 kann nicht geladen werden.\n").arg(n);
   if (!platform::IsInsideFolder(datenpfad, path)) {
-    *failure =
-        place +
-        QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".").arg(path, datenpfad);
+    *failure = place + QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".")
+                           .arg(platform::Escaped(path), platform::Escaped(datenpfad));
     return {};
   }
   platform::Picture picture = held.Find(path);

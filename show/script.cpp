@@ -2,6 +2,7 @@
 #include "platform/failure.h"
 #include "platform/field_reader.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "show/script_reader.h"
 #include "show/slide_line.h"
 
@@ -25,7 +26,7 @@ void morvix_demo::dmo_laden(const QString& datei) {
     throw RuntimeFailure(
         QStringLiteral("Das Demo-Skript \"%1\" endet mitten im Datensatz %2 (Zeile %3): "
                        "nach Feld %4 fehlen %5 der 10 Felder.")
-            .arg(path)
+            .arg(platform::Escaped(path))
             .arg(ending.records + 1)
             .arg(ending.line)
             .arg(ending.fieldsRead)

@@ -39,6 +39,16 @@ void Picture(const DemoFolder& f, const QString& name, QSize size = {40, 30}) {
 
 void Script(const DemoFolder& f, const QString& text) { f.WriteScript("morvix.dmo", text); }
 
+// A script of `n` slides of one picture, without captions.
+void Slides(const DemoFolder& f, int n) {
+  Picture(f, "p.jpg");
+  const QString record = Record("p.jpg", "12", "", "");
+  QString script;
+  script.reserve(record.size() * n);
+  for (int i = 0; i < n; ++i) script += record;
+  Script(f, script);
+}
+
 QString Path(const DemoFolder& f, const QString& relative) {
   return QDir(f.path()).filePath(relative);
 }
@@ -133,6 +143,24 @@ const std::vector<BrokenFolder> kFolders = {
       {"morvix.dmo", 2, 2, 4, Severity::Error, "\"100\" liest die Vorführung als 100 Punkt"},
       {"morvix.dmo", 3, 3, 4, Severity::Warning, "\"12pt\" liest die Vorführung als 12 Punkt"},
       {"morvix.dmo", 4, 4, 4, Severity::Warning, "\"10.25\" liest die Vorführung als 10.2"}}},
+    // Up to 4.8 points the caption is drawn below 7 pixels; from 4.9 on at 7, as at 5.
+    {"FontSizesTooSmallToRead",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record("p.jpg", "0.5", "", "a") + Record("p.jpg", "1", "", "b") +
+                     Record("p.jpg", "3", "", "c") + Record("p.jpg", "4.8", "", "d") +
+                     Record("p.jpg", "4.9", "", "e") + Record("p.jpg", "5", "", "f"));
+     },
+     {{"morvix.dmo", 1, 1, 4, Severity::Warning, "(0.5 Punkt) zeichnet die Vorführung 1 Pixel"},
+      {"morvix.dmo", 2, 2, 4, Severity::Warning, "(1 Punkt) zeichnet die Vorführung 1 Pixel"},
+      {"morvix.dmo", 3, 3, 4, Severity::Warning, "(3 Punkt) zeichnet die Vorführung 4 Pixel"},
+      {"morvix.dmo", 4, 4, 4, Severity::Warning, "(4.8 Punkt) zeichnet die Vorführung 6 Pixel"}}},
+    // The slide position is a 16-bit integer that runs two past the last slide.
+    {"MostSlides", [](const DemoFolder& f) { Slides(f, 32765); }, {}},
+    {"TooManySlides",
+     [](const DemoFolder& f) { Slides(f, 32766); },
+     {{"morvix.dmo", 32766, 32766, 0, Severity::Error,
+       "Das Skript hat 32766 Folien, die Vorführung zeigt höchstens 32765"}}},
     {"Utf8Caption",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");
@@ -265,6 +293,62 @@ TEST(CommandLine, FindingsReadAsFileLineAndPlace) {
             QStringLiteral("daten/a.jpg: Warnung: Text."));
   EXPECT_EQ(command_line::FormatFinding({"morvix.dmo", 0, 0, 0, Severity::Warning, "Text."}),
             QStringLiteral("morvix.dmo: Warnung: Text."));
+}
+
+// A control character in a field (a NUL, an ESC, a CR or a lone line feed) neither cuts a
+// finding nor runs it into the next line: each finding is one line, the character written
+// out. The reader ends a field at CR and LF, so those two split the record instead.
+struct ControlCharacter {
+  const char* name;
+  char c;
+  const char* writtenOut;  // in the findings that quote field 1 and field 4
+};
+
+class ControlCharacterTest : public ::testing::TestWithParam<ControlCharacter> {};
+
+TEST_P(ControlCharacterTest, EachFindingStaysOneLine) {
+  DemoFolder folder;
+  Picture(folder, "p.jpg");
+  const char c = GetParam().c;
+  QByteArray record;
+  for (const QByteArray& field :
+       {QByteArray("p") + c + ".jpg", QByteArray("0") + c, QByteArray("0") + c,
+        QByteArray("1") + c + "2", QByteArray("wahr") + c, QByteArray("&H0&") + c,
+        QByteArray("&HFFFFFF&") + c, QByteArray("1") + c, QByteArray("10") + c,
+        QByteArray("Eine") + c + "Folie"}) {
+    record += (record.isEmpty() ? "\"" : ",\"") + field + '"';
+  }
+  folder.WriteBytes("morvix.dmo", record + "\r\n");
+  const checker::Report report = checker::CheckFolder(folder.path());
+  ASSERT_FALSE(report.findings.empty());
+  QString all;
+  for (const Finding& finding : report.findings) {
+    const QString line = command_line::FormatFinding(finding);
+    for (const QChar ch : line) {
+      EXPECT_GE(ch.unicode(), 0x20) << "a control character in: " << line.toStdString();
+    }
+    all += line + u'\n';
+  }
+  if (*GetParam().writtenOut) {
+    EXPECT_TRUE(all.contains(QStringLiteral("\"p%1.jpg\"").arg(GetParam().writtenOut)))
+        << all.toStdString();
+    EXPECT_TRUE(
+        all.contains(QStringLiteral("\"1%1").arg(GetParam().writtenOut) + QStringLiteral("2\"")))
+        << all.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Checker, ControlCharacterTest,
+                         ::testing::Values(ControlCharacter{"Nul", '\0', "\\0"},
+                                           ControlCharacter{"Esc", '\x1b', "\\x1b"},
+                                           ControlCharacter{"CarriageReturn", '\r', ""},
+                                           ControlCharacter{"LoneLineFeed", '\n', ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, ControlCharactersAreWrittenOut) {
+  EXPECT_EQ(command_line::FormatFinding({"morvix.dmo", 1, 1, 4, Severity::Warning,
+                                         QStringLiteral("a") + QChar(0) + "b\x1b" + "c\rd\ne\tf"}),
+            QStringLiteral("morvix.dmo:1: Datensatz 1, Feld 4: Warnung: a\\0b\\x1bc\\rd\\ne\\tf"));
 }
 
 }  // namespace

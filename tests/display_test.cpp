@@ -226,6 +226,25 @@ TEST_F(DisplayTest, PixelsThatDoNotDecodeFailNamingTheSlide) {
   EXPECT_TRUE(reported.contains("lässt sich nicht dekodieren")) << reported.toStdString();
 }
 
+// A control character in a picture's name is written out in the message, which stays
+// whole: a NUL would cut it, an ESC steer the terminal.
+TEST_F(DisplayTest, ControlCharactersInTheNameAreWrittenOutInTheMessage) {
+  for (const auto& [c, writtenOut] :
+       {std::pair{QChar(0), "\\0"}, std::pair{QChar(0x1b), "\\x1b"}}) {
+    folder.WriteScript("s.dmo", Record(QStringLiteral("p") + c + "q.jpg", "12", "", "a"));
+    window->List2->Clear();
+    window->dmo_laden("s.dmo");
+    try {
+      window->demoshow(1);
+      ADD_FAILURE() << "showing the slide should have failed";
+    } catch (const platform::RuntimeFailure& failure) {
+      EXPECT_TRUE(failure.message().contains(QStringLiteral("daten/p%1q.jpg\"").arg(writtenOut)))
+          << failure.what();
+      EXPECT_FALSE(failure.message().contains(c)) << failure.what();
+    }
+  }
+}
+
 TEST_F(DisplayTest, PictureNamesStayInsideTheDataFolder) {
   folder.WriteScript("s.dmo", Record("../s.dmo", "12", "", "a"));
   window->dmo_laden("s.dmo");

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <limits>
+#include <optional>
 
+#include "platform/application.h"
+#include "platform/failure.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -105,6 +109,34 @@ TEST_F(PlaybackTest, CancelShowsTheTitleAgainAndHidesTheShowArea) {
   EXPECT_TRUE(w->Label3->Visible());
   EXPECT_FALSE(w->Picture1->Visible());
   EXPECT_FALSE(w->Frame2->Visible());
+}
+
+// Switching the timer on starts a full interval only when it was off: "weiter" on a show
+// whose timer runs (one cancelled while paused and started again) keeps the running
+// schedule, while resuming a paused show and ">>  vor" start a new one.
+TEST_F(PlaybackTest, ResumeKeepsTheScheduleOfARunningTimer) {
+  SetUpSlides(4);
+  Show();
+  w->Command5_Click(1);  // pause
+  w->Command5_Click(6);  // cancel while paused
+  Show();                // the timer runs, the caption still says "weiter"
+  ASSERT_TRUE(w->Timer1->Enabled());
+  ASSERT_EQ(PlayCaption(), "weiter");
+  const int starts = w->Timer1->Starts();
+
+  w->Command5_Click(1);  // resume: a tick at once, the schedule kept
+  EXPECT_EQ(Shown(), "Folie 2");
+  EXPECT_TRUE(w->Timer1->Enabled());
+  EXPECT_EQ(w->Timer1->Starts(), starts) << "the running timer was started afresh";
+
+  w->Command5_Click(1);  // pause
+  w->Command5_Click(1);  // resume from off: a new full interval
+  EXPECT_EQ(Shown(), "Folie 3");
+  EXPECT_EQ(w->Timer1->Starts(), starts + 1);
+
+  w->Command5_Click(3);  // forward: switched off and on, a new full interval
+  EXPECT_EQ(Shown(), "Folie 4");
+  EXPECT_EQ(w->Timer1->Starts(), starts + 2);
 }
 
 TEST_F(PlaybackTest, ForwardOnLastSlideOfPlayingShowEndsItOneIntervalEarlier) {
@@ -211,5 +243,102 @@ TEST_F(PlaybackTest, ShowCancelledWhilePausedStartsNextRunWithWeiter) {
   EXPECT_EQ(Shown(), "Folie 2");
   EXPECT_EQ(PlayCaption(), "STOP");
 }
+
+// The position runs two past the last slide before the show ends, as a 16-bit integer:
+// 32765 slides end normally, one more overflows after the last slide (the checker's limit).
+TEST_F(PlaybackTest, LongestShowEndsAndOneSlideMoreOverflows) {
+  for (const int slides : {32765, 32766}) {
+    SCOPED_TRACE(slides);
+    SetUpSlides(slides);
+    Show();
+    QString reported;
+    platform::SetFailureHandlerForTesting(
+        [&](const platform::RuntimeFailure& failure) { reported = failure.message(); });
+    w->nr = static_cast<std::int16_t>(slides - 1);
+    w->Timer1->Fire();  // the last slide
+    w->Timer1->Fire();  // one past
+    w->Timer1->Fire();  // two past
+    platform::SetFailureHandlerForTesting(nullptr);
+    if (slides == 32765) {
+      EXPECT_TRUE(reported.isEmpty()) << reported.toStdString();
+      EXPECT_TRUE(InMenu());
+    } else {
+      EXPECT_TRUE(reported.contains("32768")) << reported.toStdString();
+      EXPECT_FALSE(InMenu());
+    }
+  }
+}
+
+// From the moment a failure is caught until the program ends, no tick, click or key
+// reaches a handler: the message box keeps an event loop running, and what it delivers
+// is tried here while the failure is being reported.
+struct FailureRaise {
+  const char* name;
+  bool byClick;  // by "weiter", else by the timer's tick
+};
+
+class FailureFreezeTest : public PlaybackTest, public ::testing::WithParamInterface<FailureRaise> {
+ protected:
+  struct State {
+    int nr;
+    QString shown, playCaption;
+    bool timerOn, menu;
+    int interval;
+    bool operator==(const State&) const = default;
+  };
+  State Now() const {
+    return {w->nr, Shown(), PlayCaption(), w->Timer1->Enabled(), InMenu(), w->Timer1->Interval()};
+  }
+};
+
+TEST_P(FailureFreezeTest, NoHandlerRunsAfterTheFailure) {
+  folder.WritePicture("p.jpg", 40, 30);
+  folder.WriteScript("morvix.dmo", Record("p.jpg", "12", "", "Folie 1") +
+                                       Record("fehlt.jpg", "12", "", "Folie 2") +
+                                       Record("p.jpg", "12", "", "Folie 3") +
+                                       Record("p.jpg", "12", "", "Folie 4"));
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  Show();
+  w->Timer1->setInterval(1000);
+  if (GetParam().byClick) Click(w->Command5[1]);  // pause
+
+  int reported = 0;
+  std::optional<State> atFailure, afterwards;
+  platform::SetFailureHandlerForTesting([&](const platform::RuntimeFailure&) {
+    ++reported;
+    atFailure = Now();
+    // What the message box's event loop would deliver.
+    w->Timer1->Fire();
+    w->Timer1->Fire();
+    Click(w->Command5[3]);
+    Click(w->Command5[6]);
+    QTest::keyClick(w.get(), Qt::Key_Right);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    afterwards = Now();
+  });
+  if (GetParam().byClick) {
+    Click(w->Command5[1]);  // "weiter": a tick at once, on to the missing picture
+  } else {
+    w->Timer1->Fire();
+  }
+  // Until the program ends, which here it does not.
+  w->Timer1->Fire();
+  Click(w->Command5[1]);
+  const State atEnd = Now();
+  platform::SetFailureHandlerForTesting(nullptr);
+
+  EXPECT_EQ(reported, 1);
+  ASSERT_TRUE(atFailure && afterwards);
+  EXPECT_EQ(atFailure->nr, 2);
+  EXPECT_EQ(atFailure->shown, "Folie 1");
+  EXPECT_TRUE(*afterwards == *atFailure) << "a handler ran behind the message";
+  EXPECT_TRUE(atEnd == *atFailure) << "a handler ran after the failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(Failure, FailureFreezeTest,
+                         ::testing::Values(FailureRaise{"RaisedByTheTick", false},
+                                           FailureRaise{"RaisedByWeiter", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,7 +20,8 @@ struct Outcome {
 Outcome RunWithoutDisplay(const TestFolder& folder, const QStringList& arguments,
                           const QString& display = QString()) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+  // Without XDG_RUNTIME_DIR, as under root or over ssh, Qt has a warning of its own to give.
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) {
     environment.remove(QString::fromLatin1(name));
   }
   if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
@@ -97,6 +98,80 @@ TEST(CheckCommand, GoodFolderEndsWithStatusZero) {
   const Outcome run = RunWithoutDisplay(folder, {QStringLiteral("--pruefen")});
   EXPECT_EQ(run.result.exitCode, 0) << run.out().toStdString();
   EXPECT_EQ(run.out(), "1 Folie, Laufzeit ca. 0 Minuten; 0 Fehler, 0 Warnungen.\n");
+  EXPECT_EQ(run.err(), "") << "a sound folder prints nothing on standard error";
+}
+
+// The findings come in the character set of the terminal, as the locale names it: Latin-1
+// for de_DE (a locale made for the test), UTF-8 for C.UTF-8.
+TEST(CheckCommand, WritesInTheLocalesCharacterSet) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.WriteScript(Record(QStringLiteral("fehlt.jpg"), QStringLiteral("x"))));
+  const QString locales = folder.root() + QStringLiteral("/locales");
+  ASSERT_TRUE(QDir().mkpath(locales));
+  const ToolResult made =
+      RunTool(QStringLiteral("localedef"),
+              {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+               QStringLiteral("ISO-8859-1"), locales + QStringLiteral("/de_DE")},
+              QProcessEnvironment::systemEnvironment(), 60000);
+  if (!made.ok()) GTEST_SKIP() << "no de_DE locale to be made (Debian package locales)";
+  const struct {
+    const char* lang;
+    QByteArray fuehrung;  // "führung" as it must come out
+  } cases[] = {{"de_DE", "f\xFChrung"}, {"C.UTF-8", "f\xC3\xBChrung"}};
+  for (const auto& c : cases) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_CTYPE", "LANGUAGE"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("LOCPATH"), locales);
+    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
+    const ToolResult run =
+        RunTool(folder.executable(), {QStringLiteral("--pruefen")}, environment, 30000);
+    EXPECT_EQ(run.exitCode, 1) << c.lang;
+    EXPECT_TRUE(run.out.contains("Vor" + c.fuehrung)) << c.lang << ": " << run.out.toStdString();
+  }
+}
+
+// Qt's own arguments are Qt's: the program starts with them, and reads what is left.
+struct QtArguments {
+  const char* name;
+  QStringList arguments;  // "DISPLAY" stands for the test's display, named by argument only
+};
+
+class QtArgumentsTest : public Scenario, public ::testing::WithParamInterface<QtArguments> {};
+
+TEST_P(QtArgumentsTest, TheProgramStarts) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(folder_.WriteScript(Record(QStringLiteral("rot.jpg"), QStringLiteral("Rot"))));
+  QStringList arguments = GetParam().arguments;
+  if (const qsizetype at = arguments.indexOf(QStringLiteral("DISPLAY")); at >= 0) {
+    arguments[at] = display_->name();
+    visitor_->environment().remove(QStringLiteral("DISPLAY"));
+  }
+  ASSERT_TRUE(visitor_->Start(QString(), arguments));
+  EXPECT_TRUE(visitor_->WaitForScreen(MenuShown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, QtArgumentsTest,
+    ::testing::Values(QtArguments{"Reverse", {"-reverse"}},
+                      QtArguments{"Style", {"-style", "fusion"}},
+                      QtArguments{"PlatformWithTwoDashes", {"--platform", "xcb"}},
+                      QtArguments{"Display", {"-display", "DISPLAY"}},
+                      QtArguments{"BesideOurs", {"-reverse", "--ordner", "."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What Qt leaves is still read as ours.
+TEST(QtArguments, AnArgumentThatIsNeitherOursNorQtsIsAUsageError) {
+  TestFolder folder;
+  VirtualDisplay display;
+  ASSERT_TRUE(display.failure().isEmpty()) << display.failure().toStdString();
+  const ToolResult run =
+      RunTool(folder.executable(), {QStringLiteral("-reverse"), QStringLiteral("--schnell")},
+              display.Environment(), 30000);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(QString::fromUtf8(run.err).contains("Unbekannte Option \"--schnell\""))
+      << run.err.toStdString();
 }
 
 // --ordner plays the demo of another folder: its script and its pictures.

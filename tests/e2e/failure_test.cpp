@@ -1,5 +1,6 @@
 // Run-time failures: a message box names the file, and once it is confirmed the program
 // ends with status 1.
+#include <QThread>
 #include <vector>
 
 #include "tests/e2e/checks.h"
@@ -65,6 +66,76 @@ INSTANTIATE_TEST_SUITE_P(
                                   {places::kDemo, places::kStarten, places::kVor},
                                   "daten/fehlt.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// From the moment a failure is caught until the program ends, nothing of the show goes on:
+// with a 1 s interval, the screen behind the message box is the same 3 s later, and the
+// slides after the failing one never appear.
+struct FreezeCase {
+  const char* name;
+  bool byClick;  // the failure is raised by "weiter", else by the timer's tick
+};
+
+class FailureFreezeTest : public Scenario, public ::testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(FailureFreezeTest, NothingMovesBehindTheMessage) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("gruen.jpg"), {400, 300}, Qt::green));
+  const QString gruen = Record(QStringLiteral("gruen.jpg"), QStringLiteral("Gruen"));
+  ASSERT_TRUE(folder_.WriteScript(kRot + kFehlt + gruen + gruen));
+  ASSERT_TRUE(visitor_->Start());
+  ASSERT_TRUE(visitor_->Press(places::kDemo));
+  ASSERT_TRUE(visitor_->WaitForScreen(
+      [](const ClientView& v) { return ButtonShown(v, places::kStarten); }));
+  ASSERT_TRUE(visitor_->Press(places::kStarten));
+  ASSERT_TRUE(
+      visitor_->WaitForScreen([](const ClientView& v) { return ButtonShown(v, places::kStop); }));
+  // Paused first, the timer cannot beat "weiter" to the second slide.
+  if (GetParam().byClick) {
+    ASSERT_TRUE(visitor_->Press(places::kStop));
+  }
+  // 10 s down to 1 s in five steps.
+  for (int press = 0; press < 5; ++press) ASSERT_TRUE(visitor_->Press(places::kSchneller));
+  if (GetParam().byClick) {
+    ASSERT_TRUE(visitor_->Press(places::kStop));
+  }
+
+  Window box;
+  ASSERT_TRUE(visitor_->WaitForWindow(kFailureTitle, true, &box));
+  const auto slideOneStays = [](const ClientView& v) -> ::testing::AssertionResult {
+    if (CountNear(v, places::kShowArea, Qt::red) == 0) {
+      return ::testing::AssertionFailure() << "the first slide is gone";
+    }
+    return FreeOf(v, places::kShowArea, Qt::green);
+  };
+  ASSERT_TRUE(visitor_->WaitForScreen(slideOneStays, 0));
+  const QImage atFailure = visitor_->lastScreen();
+  QThread::msleep(3000);
+  ASSERT_TRUE(visitor_->WaitForScreen(slideOneStays, 0));
+  const QImage later = visitor_->lastScreen();
+  const QRect client(visitor_->mainWindow().geometry.topLeft(), places::kClient);
+  int changed = 0;
+  for (int y = client.top(); y <= client.bottom(); ++y) {
+    for (int x = client.left(); x <= client.right(); ++x) {
+      changed += atFailure.pixel(x, y) != later.pixel(x, y);
+    }
+  }
+  EXPECT_EQ(changed, 0) << "pixels of the window changed behind the message";
+
+  EXPECT_TRUE(visitor_->Running());
+  ASSERT_TRUE(display_->Key(box.id, QStringLiteral("Return")));
+  int status = -1;
+  ASSERT_TRUE(visitor_->WaitForExit(&status));
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(visitor_->ErrorOutput().count(kFailureTitle + QStringLiteral(": ")), 1)
+      << "one failure is told:\n"
+      << visitor_->ErrorOutput().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailureFreezeTest,
+                         ::testing::Values(FreezeCase{"RaisedByTheTick", false},
+                                           FreezeCase{"RaisedByWeiter", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e
