@@ -35,6 +35,11 @@ void morvix_demo::Form_Load() {
   Frame3->setLeft(0);
   Frame3->setTop(9500);
 
+  PlaceOnScreen();
+}
+
+// All that places the window on the screen, before it is first shown.
+void morvix_demo::PlaceOnScreen() {
   Centre();
   // The outer measures include the frame the window manager said it will give the window.
   // One that does not say so frames the window only once it is shown: the window is then

@@ -99,8 +99,10 @@ void Form::ShowModal(QWidget* owner) {
   if (owner && parentWidget() != owner) {
     // A dialog with a parent is a transient window of it (WM_TRANSIENT_FOR on X11, the
     // parent of its toplevel on Wayland). Setting a parent drops the place set before.
+    // Its window is made anew, and framed as a dialog.
     setParent(owner, Qt::Dialog);
-    if (placed_) move(*placed_);
+    expectedFrame_.reset();
+    if (placed_) PlaceFrame(*placed_);
   }
   setWindowModality(Qt::ApplicationModal);
   show();

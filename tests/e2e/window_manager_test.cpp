@@ -191,6 +191,7 @@ TEST_F(WindowManagerTest, MainWindowIsCentredByItsOuterSize) {
   })) << "info window at "
       << info.geometry.x() << "," << info.geometry.y();
   EXPECT_EQ(FrameExtents(info), extents);
+  EXPECT_EQ(FramePlaces(info).size(), 1u) << "the info window moved";
   // It is a transient window of the main window, which the window manager keeps it in
   // front of, and a modal dialog.
   const QString properties = QString::fromUtf8(
