@@ -202,8 +202,8 @@ void AnnounceNewText(QWidget* notification) {
 void Announce(QWidget* control, const QString& text) {
   QWidget* window = control->window();
   // (Found by name: without a meta-object of its own, any widget would pass for it.)
-  auto* speaker = dynamic_cast<Speaker*>(
-      window->findChild<QWidget*>(kSpeakerName, Qt::FindDirectChildrenOnly));
+  auto* speaker =
+      dynamic_cast<Speaker*>(window->findChild<QWidget*>(kSpeakerName, Qt::FindDirectChildrenOnly));
   if (!speaker) {
     speaker = new Speaker(window);
     speaker->show();

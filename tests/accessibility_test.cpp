@@ -7,7 +7,6 @@
 #include <QWindow>
 
 #include "info/subs.h"
-
 #include "show/slide_line.h"
 #include "tests/fixture.h"
 
@@ -144,8 +143,8 @@ TEST_F(AccessibilityTest, WindowsAreFramesOrDialogsAndBarsAreNamedPanels) {
   // Its press is the back label's click.
   QAccessibleInterface* back = QAccessible::queryAccessibleInterface(info.Label6);
   ASSERT_TRUE(back->actionInterface());
-  EXPECT_TRUE(back->actionInterface()->actionNames().contains(
-      QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(
+      back->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
   back->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_FALSE(subs::Loaded());
 }

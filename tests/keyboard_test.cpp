@@ -186,8 +186,8 @@ TEST_F(KeyboardTest, SpeedButtonAtItsLimitHandsTheFocusToThePauseButton) {
 struct FocusHidden {
   const char* name;
   void (KeyboardTest::*before)();  // brings up the screen
-  const char* focusOn;  // the control given the focus
-  int key;              // then pressed, to the focused control (0: to the window)
+  const char* focusOn;             // the control given the focus
+  int key;                         // then pressed, to the focused control (0: to the window)
   const char16_t* focused;
 };
 
@@ -236,10 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FocusHidden{"NoticeCancelled", &KeyboardTest::Notice, "abbrechen", Qt::Key_Space,
                     u"Demo - MORVIX"},
-        FocusHidden{"NoticeEscape", &KeyboardTest::Notice, "starten", 0,
-                    u"Demo - MORVIX"},
-        FocusHidden{"ShowStarted", &KeyboardTest::Notice, "starten", Qt::Key_Return,
-                    u"STOP"},
+        FocusHidden{"NoticeEscape", &KeyboardTest::Notice, "starten", 0, u"Demo - MORVIX"},
+        FocusHidden{"ShowStarted", &KeyboardTest::Notice, "starten", Qt::Key_Return, u"STOP"},
         FocusHidden{"ShowCancelled", &KeyboardTest::Show, "Showabbrechen", Qt::Key_Space,
                     u"Demo - MORVIX"},
         FocusHidden{"ShowEscape", &KeyboardTest::Show, "vor", 0, u"Demo - MORVIX"}),

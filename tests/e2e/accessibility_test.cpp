@@ -294,7 +294,8 @@ class OrcaTest : public Scenario {
     QDir().mkpath(home);
     environment.insert(QStringLiteral("HOME"), home);
     // Orca's settings schemas are the system's.
-    environment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                       QStringLiteral("/usr/local/share:/usr/share"));
     // Orca writes what it says into its debug file, and Python holds back what it writes
     // to a file until a block is full, but not what it writes to a terminal: the debug file
     // is a pseudo-terminal, read as Orca writes.
@@ -304,9 +305,9 @@ class OrcaTest : public Scenario {
     orca_.setStandardOutputFile(folder_.root() + QStringLiteral("/orca.out"));
     orca_.setStandardErrorFile(folder_.root() + QStringLiteral("/orca.err"));
     // Without braille: with no braille display Orca waits for one.
-    orca_.start(QStringLiteral("orca"), {QStringLiteral("--replace"), QStringLiteral("-d"),
-                                         QStringLiteral("braille"), QStringLiteral("--debug-file"),
-                                         log_.Path()});
+    orca_.start(QStringLiteral("orca"),
+                {QStringLiteral("--replace"), QStringLiteral("-d"), QStringLiteral("braille"),
+                 QStringLiteral("--debug-file"), log_.Path()});
     ASSERT_TRUE(orca_.waitForStarted(10000)) << "orca cannot be started (Debian package orca)";
     ASSERT_TRUE(Says(QStringLiteral("Screen reader on"), 30000)) << "Orca does not start";
     ASSERT_TRUE(visitor_->Start());
@@ -355,11 +356,11 @@ class OrcaTest : public Scenario {
 
 TEST_F(OrcaTest, SpeaksThePlayerDuringTheShow) {
   // Without a window manager the window gets the keyboard from the visitor.
-  ASSERT_TRUE(display_
-                  ->Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"),
-                                                    QStringLiteral("--sync"),
-                                                    visitor_->mainWindow().id})
-                  .ok());
+  ASSERT_TRUE(
+      display_
+          ->Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                            visitor_->mainWindow().id})
+          .ok());
   EXPECT_TRUE(Says(QStringLiteral("Morvix - Demo frame")));
   EXPECT_TRUE(Says(QStringLiteral("Demo - MORVIX push button")));
   ASSERT_TRUE(Key(QStringLiteral("Return")));

@@ -39,13 +39,13 @@ TEST_P(PlacementTest, CentredWhereItFitsTopLeftOnTheScreenWhereNot) {
                              .arg(c.workArea.y())
                              .arg(c.workArea.width())
                              .arg(c.workArea.height());
-    ASSERT_TRUE(display_
-                    ->Run(QStringLiteral("xprop"),
-                          {QStringLiteral("-root"), QStringLiteral("-f"),
-                           QStringLiteral("_NET_SUPPORTED"), QStringLiteral("32a"),
-                           QStringLiteral("-set"), QStringLiteral("_NET_SUPPORTED"),
-                           QStringLiteral("_NET_WORKAREA")})
-                    .ok());
+    ASSERT_TRUE(
+        display_
+            ->Run(QStringLiteral("xprop"),
+                  {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_SUPPORTED"),
+                   QStringLiteral("32a"), QStringLiteral("-set"), QStringLiteral("_NET_SUPPORTED"),
+                   QStringLiteral("_NET_WORKAREA")})
+            .ok());
     ASSERT_TRUE(display_
                     ->Run(QStringLiteral("xprop"),
                           {QStringLiteral("-root"), QStringLiteral("-f"),
@@ -108,9 +108,8 @@ TEST_P(TwoMonitorsTest, WindowOpensCentredOnThePrimaryMonitor) {
 
   const QRect primary = GetParam().monitors.front();
   const Window& main = visitor_->mainWindow();
-  EXPECT_EQ(main.geometry.topLeft(),
-            QPoint(PlacedPixels(primary.x(), primary.width(), 15240),
-                   PlacedPixels(primary.y(), primary.height(), 10935)));
+  EXPECT_EQ(main.geometry.topLeft(), QPoint(PlacedPixels(primary.x(), primary.width(), 15240),
+                                            PlacedPixels(primary.y(), primary.height(), 10935)));
   // The info window opens where the main window stands.
   ASSERT_TRUE(visitor_->Press(places::kBezug));
   Window info;
@@ -141,9 +140,8 @@ namespace {
 TEST(WaylandTest, InfoWindowIsAChildOfTheMainWindow) {
   QTemporaryDir runtime;  // the compositor's socket; made private, as Wayland requires
   ASSERT_TRUE(runtime.isValid());
-  ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner |
-                                                        QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner));
+  ASSERT_TRUE(QFile::setPermissions(
+      runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_QPA_PLATFORM"}) {
     environment.remove(QString::fromLatin1(name));
@@ -159,7 +157,8 @@ TEST(WaylandTest, InfoWindowIsAChildOfTheMainWindow) {
                    {QStringLiteral("--backend=headless-backend.so"),
                     QStringLiteral("--socket=") + socket, QStringLiteral("--width=1280"),
                     QStringLiteral("--height=1024"), QStringLiteral("--idle-time=0")});
-  ASSERT_TRUE(compositor.waitForStarted(10000)) << "weston cannot be started (Debian package weston)";
+  ASSERT_TRUE(compositor.waitForStarted(10000))
+      << "weston cannot be started (Debian package weston)";
   ASSERT_TRUE(PollUntil([&] { return QFile::exists(runtime.filePath(socket)); }))
       << "weston opens no socket: " << compositor.readAll().toStdString();
 

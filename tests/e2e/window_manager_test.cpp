@@ -2,10 +2,10 @@
 // window is centred by its outer size, frame and title bar included, the first focus is
 // "Demo - MORVIX", and the keys reach the buttons they stand for.
 #include <QMargins>
-#include <chrono>
-#include <thread>
 #include <QRegularExpression>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "tests/e2e/checks.h"
 #include "tests/e2e/places.h"
@@ -62,10 +62,9 @@ class WindowManagerTest : public Scenario {
   void WatchTopLevelWindows() {
     watcher_.setProcessEnvironment(display_->Environment());
     watcher_.setChildProcessModifier(EndWithTheTest);
-    watcher_.start(QStringLiteral("xev"),
-                   {QStringLiteral("-root"), QStringLiteral("-event"),
-                    QStringLiteral("substructure"), QStringLiteral("-event"),
-                    QStringLiteral("property")});
+    watcher_.start(QStringLiteral("xev"), {QStringLiteral("-root"), QStringLiteral("-event"),
+                                           QStringLiteral("substructure"), QStringLiteral("-event"),
+                                           QStringLiteral("property")});
     ASSERT_TRUE(watcher_.waitForStarted(10000)) << "xev cannot be started (x11-utils)";
     // Ready once it reports a change it has been asked to watch.
     ASSERT_TRUE(PollUntil([&] {
@@ -194,12 +193,12 @@ TEST_F(WindowManagerTest, MainWindowIsCentredByItsOuterSize) {
   EXPECT_EQ(FramePlaces(info).size(), 1u) << "the info window moved";
   // It is a transient window of the main window, which the window manager keeps it in
   // front of, and a modal dialog.
-  const QString properties = QString::fromUtf8(
-      display_
-          ->Run(QStringLiteral("xprop"), {QStringLiteral("-id"), info.id,
-                                          QStringLiteral("WM_TRANSIENT_FOR"),
-                                          QStringLiteral("_NET_WM_STATE")})
-          .out);
+  const QString properties =
+      QString::fromUtf8(display_
+                            ->Run(QStringLiteral("xprop"), {QStringLiteral("-id"), info.id,
+                                                            QStringLiteral("WM_TRANSIENT_FOR"),
+                                                            QStringLiteral("_NET_WM_STATE")})
+                            .out);
   const QRegularExpressionMatch parent =
       QRegularExpression(QStringLiteral("WM_TRANSIENT_FOR\\(WINDOW\\): window id # (0x[0-9a-f]+)"))
           .match(properties);

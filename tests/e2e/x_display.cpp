@@ -112,11 +112,11 @@ VirtualDisplay::VirtualDisplay(const std::vector<QRect>& monitors) {
   file.close();
   server_.setProcessChannelMode(QProcess::SeparateChannels);
   server_.setChildProcessModifier(EndWithTheTest);
-  server_.start(QStringLiteral("Xorg"),
-                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-config"),
-                 config, QStringLiteral("-logfile"),
-                 serverFolder_.filePath(QStringLiteral("xorg.log")), QStringLiteral("-nolisten"),
-                 QStringLiteral("tcp"), QStringLiteral("-noreset")});
+  server_.start(
+      QStringLiteral("Xorg"),
+      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-config"), config,
+       QStringLiteral("-logfile"), serverFolder_.filePath(QStringLiteral("xorg.log")),
+       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
   if (!server_.waitForStarted(10000)) {
     failure_ = QStringLiteral(
                    "Xorg cannot be started (Debian packages xserver-xorg-core and "
@@ -130,8 +130,7 @@ VirtualDisplay::VirtualDisplay(const std::vector<QRect>& monitors) {
   QStringList arguments;
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const QString output = QStringLiteral("DUMMY%1").arg(i);
-    const QString mode =
-        QStringLiteral("%1x%2").arg(monitors[i].width()).arg(monitors[i].height());
+    const QString mode = QStringLiteral("%1x%2").arg(monitors[i].width()).arg(monitors[i].height());
     Run(QStringLiteral("xrandr"), {QStringLiteral("--addmode"), output, mode});
     arguments << QStringLiteral("--output") << output << QStringLiteral("--mode") << mode
               << QStringLiteral("--pos")
@@ -140,8 +139,9 @@ VirtualDisplay::VirtualDisplay(const std::vector<QRect>& monitors) {
   }
   const ToolResult set = Run(QStringLiteral("xrandr"), arguments);
   if (!set.ok()) {
-    failure_ = QStringLiteral("xrandr cannot set up the monitors (Debian package "
-                              "x11-xserver-utils): ") +
+    failure_ = QStringLiteral(
+                   "xrandr cannot set up the monitors (Debian package "
+                   "x11-xserver-utils): ") +
                QString::fromLocal8Bit(set.err);
   }
 }
