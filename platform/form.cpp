@@ -33,6 +33,7 @@ QPoint Form::FramePlace() const {
   const QMargins frame = FrameMargins();
   return geometry().topLeft() - QPoint(frame.left(), frame.top());
 }
+
 double Form::Width() const {
   const QMargins frame = FrameMargins();
   return ToTwips(width() + frame.left() + frame.right());
