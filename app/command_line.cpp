@@ -11,6 +11,9 @@ Request Parse(const QStringList& arguments) {
     return request;
   };
   bool actionGiven = false;
+  bool endlos = false;
+  bool idleGiven = false;
+  int idleSeconds = kDefaultIdleSeconds;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     const bool hasValue = i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-');
@@ -26,6 +29,25 @@ Request Parse(const QStringList& arguments) {
       if (!hasValue) return usageError(QStringLiteral("--ordner braucht einen Ordner."));
       action = Action::Play;
       request.folder = arguments[++i];
+    } else if (argument == u"--endlos") {
+      endlos = true;
+      continue;
+    } else if (argument == u"--ruhezeit") {
+      if (i + 1 >= arguments.size()) {
+        return usageError(QStringLiteral("--ruhezeit braucht eine Zahl von Sekunden."));
+      }
+      // The value may look like an option ("-5"): it is taken and judged all the same.
+      const QString value = arguments[++i];
+      bool number = false;
+      idleSeconds = value.toInt(&number);
+      if (!number || idleSeconds < 1 || idleSeconds > kMaxIdleSeconds) {
+        return usageError(QStringLiteral("--ruhezeit braucht eine ganze Zahl von Sekunden "
+                                         "von 1 bis %1, nicht \"%2\".")
+                              .arg(kMaxIdleSeconds)
+                              .arg(value));
+      }
+      idleGiven = true;
+      continue;
     } else if (argument.startsWith(u'-')) {
       return usageError(QStringLiteral("Unbekannte Option \"%1\".").arg(argument));
     } else {
@@ -35,6 +57,14 @@ Request Parse(const QStringList& arguments) {
     actionGiven = true;
     request.action = action;
   }
+  if (idleGiven && !endlos) {
+    return usageError(QStringLiteral("--ruhezeit gilt nur zusammen mit --endlos."));
+  }
+  if (endlos && request.action != Action::Play) {
+    return usageError(QStringLiteral("--endlos gilt nur für die Vorführung."));
+  }
+  request.endlos = endlos;
+  request.ruhezeit = idleSeconds;
   return request;
 }
 
@@ -47,6 +77,11 @@ QString Usage() {
       "  --ordner ORDNER     die Demo aus ORDNER spielen statt aus dem Programmordner\n"
       "  --pruefen [ORDNER]  den Demo-Ordner prüfen (ohne ORDNER den Programmordner), ohne\n"
       "                      Fenster und ohne Bildschirm; auch --check\n"
+      "  --endlos            unbeaufsichtigt für einen Messestand: die Vorführung startet\n"
+      "                      sofort bildschirmfüllend und beginnt nach der letzten Folie\n"
+      "                      von vorn; \"Ende\" beendet das Programm\n"
+      "  --ruhezeit SEKUNDEN nur mit --endlos: nach so vielen Sekunden ohne Eingabe im Menü\n"
+      "                      oder im Info-Fenster beginnt die Vorführung wieder (Vorgabe 60)\n"
       "  --version           Programmname und Version zeigen\n"
       "  --help              diesen Text zeigen\n"
       "\n"

@@ -11,10 +11,18 @@ namespace command_line {
 
 enum class Action { Play, Check, Help, Version, UsageError };
 
+// How long an unattended show waits in the menu without input, by default and at most.
+inline constexpr int kDefaultIdleSeconds = 60;
+inline constexpr int kMaxIdleSeconds = 86400;
+
 struct Request {
   Action action = Action::Play;
   QString folder;  // --ordner's folder, or --pruefen's; empty: the program folder
   QString error;   // what is wrong with a usage error, in German
+  // --endlos: the unattended show for a stand; --ruhezeit: the seconds without input after
+  // which it comes back from the menu.
+  bool endlos = false;
+  int ruhezeit = kDefaultIdleSeconds;
 };
 
 // Reads the arguments after the program's name.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -18,6 +19,10 @@ class morvix_demo : public platform::Form {
   static constexpr std::int16_t kShowHeight = 9060;
   static constexpr std::int16_t kShowWidth = 15360;
   static constexpr std::int16_t kShowMargin = 0;
+  // The client area, in twips. The show area and the caption bar are wider than it; in show
+  // mode both begin at its left edge.
+  static constexpr std::int16_t kClientWidth = 15240;
+  static constexpr std::int16_t kClientHeight = 10935;
 
   // ---- Shared state ----
   QString pfad;             // program folder, ending with the separator
@@ -26,6 +31,9 @@ class morvix_demo : public platform::Form {
   std::int16_t rand = 0;    // free margin inside the show area, twips
   std::int16_t hoehe = 0;   // height of the show area, twips
   std::int16_t breite = 0;  // width of the show area, twips
+
+  // Where set, runs in place of the return to the menu after the show's last slide.
+  std::function<void()> onShowEnd;
 
   // ---- Controls ----
   platform::ControlArray<platform::CommandButton>
@@ -80,6 +88,8 @@ class morvix_demo : public platform::Form {
   void CloseBoxPressed() override;
 
  private:
+  // Keeps the screen awake while the show plays (its timer runs), and lets it rest after.
+  void KeepScreenAwake();
   void DecodeAhead(int n);
   QSize DrawnSize(const platform::Picture& picture) const;
   void Design();

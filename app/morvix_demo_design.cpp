@@ -32,7 +32,7 @@ QString ContactDetails() {
 
 }  // namespace
 
-morvix_demo::morvix_demo() : Form(15240, 10935) {
+morvix_demo::morvix_demo() : Form(kClientWidth, kClientHeight) {
   Design();
   ApplyTabOrder();
   PrefetchPictures();

@@ -8,9 +8,11 @@
 
 #include "app/command_line.h"
 #include "app/morvix_demo.h"
+#include "app/stand.h"
 #include "assets/builtin.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/single_instance.h"
 #include "platform/terminal.h"
 #include "show/checker.h"
 
@@ -76,11 +78,14 @@ std::optional<int> Answer(const command_line::Request& request) {
     case command_line::Action::Play:
       break;
   }
-  if (!request.folder.isEmpty() && request.action == command_line::Action::Play &&
-      !QFileInfo(request.folder).isDir()) {
-    Print(stderr, QStringLiteral("morvix-demo: Den Demo-Ordner \"%1\" gibt es nicht.\n")
-                      .arg(platform::Escaped(request.folder)));
-    return 2;
+  if (!request.folder.isEmpty() && request.action == command_line::Action::Play) {
+    if (const QFileInfo folder(request.folder); !folder.isDir()) {
+      Print(stderr, (folder.exists()
+                         ? QStringLiteral("morvix-demo: \"%1\" ist kein Ordner.\n")
+                         : QStringLiteral("morvix-demo: Den Demo-Ordner \"%1\" gibt es nicht.\n"))
+                        .arg(platform::Escaped(request.folder)));
+      return 2;
+    }
   }
   return std::nullopt;
 }
@@ -121,16 +126,27 @@ int Main(int argc, char** argv) {
   if (!request.folder.isEmpty()) {
     platform::SetProgramFolder(QDir(request.folder).absolutePath());
   }
-  return RunProgram(app);
+  // One program on a display: a second start brings the first one's window to the front.
+  platform::SingleInstance instance(QStringLiteral("morvix-demo"));
+  if (!instance.First()) return 0;
+  return RunProgram(app, ShowStart{request.endlos, request.ruhezeit}, &instance);
 }
 
-int RunProgram(platform::Application& app) {
+int RunProgram(platform::Application& app, const ShowStart& start,
+               platform::SingleInstance* instance) {
   builtin::PrepareAhead();
   platform::WarmUpFonts({QStringLiteral("Arial"), QStringLiteral("MS Sans Serif")});
   std::unique_ptr<morvix_demo> window;
-  return app.Run([&window] {
+  std::unique_ptr<Stand> stand;
+  return app.Run([&] {
     window = std::make_unique<morvix_demo>();
     window->Form_Load();
-    window->show();
+    if (start.unattended) {
+      stand = std::make_unique<Stand>(*window, start.idleSeconds);
+      stand->Start();
+    } else {
+      window->show();
+    }
+    if (instance) instance->Listen([&window] { platform::BringToFront(window.get()); });
   });
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (build-bench/, Release) and runs them: the library benchmarks
 # headless, the start-up benchmark on a virtual X display, then the soak benchmark, which
-# starts a display of its own for the program it steps through 1,000 slide changes, and the
+# starts a display of its own for the program it steps through 1,000 slide changes, the
+# stand's soak benchmark, which steps --endlos through 20,000 slide changes, and the
 # slide change benchmark, which times the program's slide change against feh's on a display
 # of its own.
 set -euo pipefail
@@ -10,7 +11,8 @@ scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMORVIX_BUILD_BENCHMARKS=ON \
   -DMORVIX_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j"$(nproc)" --target morvix-bench morvix-startup-probe \
-  morvix-startup-bench morvix-soak-bench morvix-slide-change-bench >/dev/null
+  morvix-startup-bench morvix-soak-bench morvix-stand-soak-bench morvix-slide-change-bench \
+  >/dev/null
 status=0
 QT_QPA_PLATFORM=offscreen build-bench/bench/morvix-bench "$@" || status=1
 echo
@@ -22,6 +24,8 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 DISPLAY=$display build-bench/bench/morvix-startup-bench || status=1
 echo
 build-bench/bench/morvix-soak-bench || status=1
+echo
+build-bench/bench/morvix-stand-soak-bench || status=1
 echo
 build-bench/bench/morvix-slide-change-bench || status=1
 exit $status

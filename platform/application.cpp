@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -61,10 +62,31 @@ QtMessageHandler& HandlerBeforeGuard() {
   std::_Exit(NoDisplayStatus());
 }
 
+// Whether memory is what is short: a start that cannot even have this much more cannot
+// succeed. Asked through a pointer the compiler cannot see through, so that the allocation
+// is really made.
+bool MemoryShort() {
+  constexpr std::size_t kProbe = std::size_t(64) << 20;
+  static void* (*volatile allocate)(std::size_t) = std::malloc;
+  void* probe = allocate(kProbe);
+  std::free(probe);
+  return probe == nullptr;
+}
+
 void GuardMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   // Qt gives up on the window system with a fatal message, after warnings of its own
-  // platform plugins that the one clear message replaces.
-  if (type == QtFatalMsg) EndWithoutDisplay();
+  // platform plugins that the one clear message replaces. Its platform plugin also fails to
+  // load when memory is short: that is said as such.
+  if (type == QtFatalMsg) {
+    if (MemoryShort()) {
+      // Plain ASCII, so that it reads the same in every terminal encoding.
+      std::fputs("morvix-demo: Nicht genug Arbeitsspeicher, das Programm kann nicht starten.\n",
+                 stderr);
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+    EndWithoutDisplay();
+  }
   if (context.category && QByteArrayView(context.category).startsWith("qt.qpa")) return;
   if (HandlerBeforeGuard()) HandlerBeforeGuard()(type, context, text);
 }
@@ -90,6 +112,16 @@ bool DisplayNamed(int argc, char** argv) {
   return !needsDisplay || displayArgument || !qEnvironmentVariableIsEmpty("DISPLAY") ||
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 #endif
+}
+
+// Said on stderr when not even the report finds memory: a fixed text in plain ASCII (it
+// reads the same in every terminal encoding), written without allocating, and the program
+// ends as a failure does.
+[[noreturn]] void EndOutOfMemory() {
+  static const char kText[] = "Morvix-Demo: Nicht genug Arbeitsspeicher. Das Programm endet.\n";
+  std::fputs(kText, stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 std::function<void(const RuntimeFailure&)>& FailureOverride() {
@@ -129,12 +161,26 @@ int Application::Run(const std::function<void()>& startUp) {
   return exec();
 }
 
+QString OutOfMemoryMessage() {
+  return QStringLiteral(
+      "Nicht genug Arbeitsspeicher: das Programm hat den Speicher nicht "
+      "bekommen, den es gerade brauchte.");
+}
+
 void RunHandler(const std::function<void()>& handler) {
   if (Failed()) return;
   try {
-    handler();
-  } catch (const RuntimeFailure& failure) {
-    ReportFailure(failure);
+    try {
+      handler();
+    } catch (const RuntimeFailure& failure) {
+      ReportFailure(failure);
+    } catch (const std::bad_alloc&) {
+      // The allocation that failed is given up with the handler, so the report mostly finds
+      // room for its few words.
+      ReportFailure(RuntimeFailure(OutOfMemoryMessage()));
+    }
+  } catch (const std::bad_alloc&) {
+    EndOutOfMemory();
   }
 }
 
@@ -142,8 +188,14 @@ void ReportFailure(const RuntimeFailure& failure) {
   // The first failure is the one told; the program ends with it.
   if (Failed()) return;
   Failed() = true;
-  if (!FailureOverride()) Application::Fail(failure);
-  FailureOverride()(failure);
+  // The message box needs memory of its own: without it, the failure still ends the program
+  // with words, never through terminate.
+  try {
+    if (!FailureOverride()) Application::Fail(failure);
+    FailureOverride()(failure);
+  } catch (const std::bad_alloc&) {
+    EndOutOfMemory();
+  }
 }
 
 void Application::Fail(const RuntimeFailure& failure) {

@@ -25,8 +25,12 @@ class Application : public QApplication {
 // Runs one of the program's handlers (a control's event, the timer's tick, start-up). A
 // run-time failure stops the handler and is caught here, at the edge of the program's own
 // code, and goes to the one failure path: no exception ever crosses Qt's event code, which
-// is not made for one. Once a failure has been caught, no handler runs any more.
+// is not made for one. Once a failure has been caught, no handler runs any more. An
+// allocation that fails in a handler takes the same path, with OutOfMemoryMessage.
 void RunHandler(const std::function<void()>& handler);
+
+// What the program says when memory runs out, in German.
+QString OutOfMemoryMessage();
 
 // The one failure path: Application::Fail, or in tests what they put in its place. Only the
 // first failure is reported; any later one (raised while the first one's message is up)

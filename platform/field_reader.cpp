@@ -25,10 +25,38 @@ std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error
                  .arg(Escaped(path), file.errorString());
     return std::nullopt;
   }
-  QByteArray bytes = file.readAll();
+  // The whole file is held at once, so its size is bounded before anything is read; and the
+  // reading stops past the bound should the file grow meanwhile.
+  const auto tooLarge = [&](qint64 size) {
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    *error = QStringLiteral(
+                 "Die Datei \"%1\" ist %2 MB groß; gelesen werden Dateien bis "
+                 "%3 MB.")
+                 .arg(Escaped(path))
+                 .arg((size + kMegabyte - 1) / kMegabyte)
+                 .arg(kLargestFile / kMegabyte);
+  };
+  if (file.size() > kLargestFile) {
+    tooLarge(file.size());
+    return std::nullopt;
+  }
+  QByteArray bytes = file.read(kLargestFile + 1);
   if (file.error() != QFileDevice::NoError) {
     *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
                  .arg(Escaped(path), file.errorString());
+    return std::nullopt;
+  }
+  if (bytes.size() > kLargestFile) {
+    tooLarge(bytes.size());
+    return std::nullopt;
+  }
+  // Text saved as UTF-16 reads as a field of every other byte: refused by its byte order
+  // mark, which editors write in front of it.
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    *error = QStringLiteral(
+                 "Die Datei \"%1\" ist in UTF-16 (Unicode) gespeichert. Sie muss "
+                 "als Windows-1252 (ANSI) gespeichert werden.")
+                 .arg(Escaped(path));
     return std::nullopt;
   }
   return FieldReader(std::move(bytes));
@@ -87,21 +115,15 @@ void FieldReader::SkipLineEnd() {
   ++line_;
 }
 
-void FieldReader::SkipSpaces() {
-  while (pos_ < size_ && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
-}
-
-void FieldReader::SkipBlankLines() {
-  SkipSpaces();
-  while (AtLineEnd()) {
-    SkipLineEnd();
-    SkipSpaces();
-  }
+void FieldReader::SkipEmptyLines() {
+  while (AtLineEnd()) SkipLineEnd();
 }
 
 bool FieldReader::AtEnd() {
   if (fieldPromised_) return false;
-  SkipBlankLines();
+  // Only empty lines are passed over here: a line of spaces begins a field, so after the
+  // last record it begins a record that cannot be completed.
+  SkipEmptyLines();
   return pos_ >= size_;
 }
 

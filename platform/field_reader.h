@@ -15,19 +15,24 @@ namespace platform {
 // the end of its line when the quote is never closed) and may hold commas; whatever
 // follows the closing quote up to the separator is skipped. Two separators in a row give
 // an empty field, and a comma always promises a field after it. Blank lines are passed
-// over. Every field is text.
+// over where a field is looked for; the end of the file is reached only when nothing but
+// empty lines is left, so a last line of spaces is not the end. Every field is text.
 //
 // Fields come as the file's own bytes; windows1252::Decode turns them into text. A long
 // script is so read without decoding it as a whole first.
 class FieldReader {
  public:
-  // Reads the whole file; nothing stays open. Without a file, or when it cannot be read,
-  // returns nothing and puts the reason in German into *error.
+  // The largest file that Open reads.
+  static constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+
+  // Reads the whole file; nothing stays open. Without a file, when it cannot be read, when
+  // it is larger than kLargestFile or is UTF-16 text, returns nothing and puts the reason in
+  // German into *error.
   static std::optional<FieldReader> Open(const QString& path, QString* error);
 
   explicit FieldReader(QByteArray bytes);
 
-  // True when no field is left: only blank lines and spaces remain. Made between records.
+  // True when nothing but empty lines is left. Made between records.
   bool AtEnd();
 
   // Puts the next field into *field; false at the end of the file. The view stays valid
@@ -42,8 +47,7 @@ class FieldReader {
  private:
   bool AtLineEnd() const { return pos_ < size_ && (data_[pos_] == '\r' || data_[pos_] == '\n'); }
   void SkipLineEnd();
-  void SkipSpaces();
-  void SkipBlankLines();
+  void SkipEmptyLines();
 
   QByteArray bytes_;
   const char* data_;

@@ -97,8 +97,12 @@ struct PictureFile {
 
 class Checker {
  public:
+  // The folder is taken as an absolute path, as the show takes its program folder: paths
+  // inside it are then named relative to it however it was given.
   explicit Checker(const QString& folder)
-      : folder_(platform::WithTrailingSeparator(QDir::toNativeSeparators(folder))),
+      : given_(folder),
+        folder_(
+            platform::WithTrailingSeparator(QDir::toNativeSeparators(QDir(folder).absolutePath()))),
         datenpfad_(folder_ + demo::kDataFolder + platform::Separator()) {}
 
   Report Run() {
@@ -122,15 +126,15 @@ class Checker {
   }
 
   bool FolderThere() {
-    const QFileInfo info(folder_);
+    // Asked without the trailing separator, with which a file would not be there at all.
+    const QFileInfo info(QDir(folder_).absolutePath());
+    const QString name = QDir::toNativeSeparators(given_);
     if (!info.exists()) {
-      Add(QDir::toNativeSeparators(info.filePath()), 0, 0, 0, Severity::Error,
-          QStringLiteral("Den Demo-Ordner gibt es nicht."));
+      Add(name, 0, 0, 0, Severity::Error, QStringLiteral("Den Demo-Ordner gibt es nicht."));
       return false;
     }
     if (!info.isDir()) {
-      Add(QDir::toNativeSeparators(info.filePath()), 0, 0, 0, Severity::Error,
-          QStringLiteral("Das ist kein Ordner."));
+      Add(name, 0, 0, 0, Severity::Error, QStringLiteral("Das ist kein Ordner."));
       return false;
     }
     return true;
@@ -139,6 +143,12 @@ class Checker {
   void ReadScript() {
     const QString path = platform::ResolveInFolder(folder_, demo::kScript);
     scriptName_ = QFileInfo(path).fileName();
+    if (!platform::IsInsideFolder(folder_, path)) {
+      Add(scriptName_, 0, 0, 0, Severity::Error,
+          QStringLiteral("Das Demo-Skript ist ein Verweis, der aus dem Demo-Ordner hinausführt; "
+                         "die Vorführung liest nur ein Skript aus diesem Ordner."));
+      return;
+    }
     if (const QString why = platform::WhyNotReadable(path); !why.isEmpty()) {
       Add(scriptName_, 0, 0, 0, Severity::Error, QStringLiteral("Das Demo-Skript %1.").arg(why));
       return;
@@ -194,11 +204,18 @@ class Checker {
   // The end of the script comes last, after the slides before it.
   void CheckEnding() {
     if (ending_.cutOff) {
+      const QString what = ending_.fieldsRead == 0
+                               ? QStringLiteral(
+                                     "die Zeile enthält nur Leerzeichen und beginnt damit einen "
+                                     "Datensatz, dem alle 10 Felder fehlen (eine Leerzeile am Ende "
+                                     "muss ganz leer sein).")
+                               : QStringLiteral("nach Feld %1 fehlen %2 der 10 Felder.")
+                                     .arg(ending_.fieldsRead)
+                                     .arg(slide::kFieldsPerRecord - ending_.fieldsRead);
       Add(scriptName_, ending_.line, ending_.records + 1, ending_.fieldsRead + 1, Severity::Error,
-          QStringLiteral("Die Datei endet mitten im Datensatz: nach Feld %1 fehlen %2 der 10 "
-                         "Felder. Die Vorführung bricht beim Laden ab.")
-              .arg(ending_.fieldsRead)
-              .arg(slide::kFieldsPerRecord - ending_.fieldsRead));
+          QStringLiteral("Die Datei endet mitten im Datensatz: %1 Die Vorführung bricht beim "
+                         "Laden ab.")
+              .arg(what));
     } else if (scriptRead_ && ending_.records == 0) {
       Add(scriptName_, 0, 0, 0, Severity::Warning,
           QStringLiteral("Das Skript enthält keine Folie: die Vorführung endet gleich nach "
@@ -390,6 +407,7 @@ class Checker {
     caption->setFontSize(slide.shown.fontSize);
     caption->setFontBold(slide.shown.bold);
     caption->setCaption(slide.shown.caption);
+    CheckCaptionWidth(slide, *caption);
     const int needed = caption->heightForWidth(caption->width());
     if (needed <= caption->height()) return;
     const int lineSpacing = std::max(1, caption->fontMetrics().lineSpacing());
@@ -403,6 +421,27 @@ class Checker {
                 .arg(Lines(neededLines), Lines(shownLines)));
   }
 
+  // The caption label reaches past the window's right edge: a line laid out beyond what the
+  // window shows of it loses its last letters.
+  void CheckCaptionWidth(const Slide& slide, const platform::Label& caption) {
+    const int seen = platform::ToPixels(morvix_demo::kClientWidth) - caption.x();
+    // Laid out as the label draws its plain text: wrapped at words within its width, a word
+    // longer than a line running on past it.
+    const QRect laidOut = caption.fontMetrics().boundingRect(
+        caption.contentsRect(), int(caption.alignment()) | Qt::TextWordWrap, caption.text());
+    const int widest = laidOut.right() + 1;
+    if (widest <= seen) return;
+    AtField(slide, 10, Severity::Warning,
+            QStringLiteral("Die längste Zeile der Bildunterschrift ist bei %1 Punkt%2 %3 Pixel "
+                           "breit, das Fenster zeigt von der Leiste nur %4: am rechten Rand "
+                           "fehlen Buchstaben.")
+                .arg(Number(slide.shown.fontSize))
+                .arg(slide.shown.bold ? QStringLiteral(" fett") : QString())
+                .arg(widest)
+                .arg(seen));
+  }
+
+  QString given_;  // the folder as the caller named it
   QString folder_;
   QString datenpfad_;
   QString scriptName_ = demo::kScript;

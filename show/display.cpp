@@ -56,6 +56,11 @@ void morvix_demo::demoshow(int n) {
   if (k == c) return;
   if (k > c) {
     Timer1->setEnabled(false);
+    if (onShowEnd) {
+      onShowEnd();
+      return;
+    }
+    KeepScreenAwake();
     vis_1(1);
     Picture1->setVisible(false);
     return;

@@ -76,4 +76,5 @@ void morvix_demo::Command2_Click(std::int16_t Index) {
   } else {
     vis_1(1);
   }
+  KeepScreenAwake();
 }

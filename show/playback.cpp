@@ -2,6 +2,7 @@
 
 #include "app/morvix_demo.h"
 #include "platform/failure.h"
+#include "platform/screen_awake.h"
 
 using platform::ToInt16;
 
@@ -78,4 +79,7 @@ void morvix_demo::Command5_Click(std::int16_t Index) {
     default:
       break;
   }
+  KeepScreenAwake();
 }
+
+void morvix_demo::KeepScreenAwake() { platform::screen_awake::Keep(Timer1->Enabled()); }

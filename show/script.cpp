@@ -11,25 +11,38 @@ using platform::RuntimeFailure;
 // Appends one slide line per record of the demo script `datei` (a file in the program
 // folder) to the slide table. The table is not emptied first.
 void morvix_demo::dmo_laden(const QString& datei) {
-  const QString path = platform::ResolveInFolder(platform::ProgramFolder(), datei);
+  const QString folder = platform::ProgramFolder();
+  const QString path = platform::ResolveInFolder(folder, datei);
+  const QString failure = QStringLiteral("Das Demo-Skript kann nicht geladen werden.\n");
+  // A link that leads out of the program folder is refused, as a picture's is.
+  if (!platform::IsInsideFolder(folder, path)) {
+    throw RuntimeFailure(failure +
+                         QStringLiteral("Die Datei \"%1\" liegt nicht im Programmordner \"%2\".")
+                             .arg(platform::Escaped(path), platform::Escaped(folder)));
+  }
   QString error;
   std::optional<platform::FieldReader> reader = platform::FieldReader::Open(path, &error);
-  if (!reader) {
-    throw RuntimeFailure(QStringLiteral("Das Demo-Skript kann nicht geladen werden.\n") + error);
-  }
+  if (!reader) throw RuntimeFailure(failure + error);
 
   const script::Ending ending = script::ReadRecords(
       *reader, [this](int record, const slide::Record& fields, const script::FieldLines&) {
         slide::WriteLine(record, fields, List2->AppendItem(slide::LineLength(fields)));
       });
   if (ending.cutOff) {
+    const QString what =
+        ending.fieldsRead == 0
+            ? QStringLiteral(
+                  "die Zeile enthält nur Leerzeichen und beginnt damit einen "
+                  "Datensatz, dem alle 10 Felder fehlen (eine Leerzeile am Ende muss ganz "
+                  "leer sein).")
+            : QStringLiteral("nach Feld %1 fehlen %2 der 10 Felder.")
+                  .arg(ending.fieldsRead)
+                  .arg(slide::kFieldsPerRecord - ending.fieldsRead);
     throw RuntimeFailure(
-        QStringLiteral("Das Demo-Skript \"%1\" endet mitten im Datensatz %2 (Zeile %3): "
-                       "nach Feld %4 fehlen %5 der 10 Felder.")
+        QStringLiteral("Das Demo-Skript \"%1\" endet mitten im Datensatz %2 (Zeile %3): %4")
             .arg(platform::Escaped(path))
             .arg(ending.records + 1)
             .arg(ending.line)
-            .arg(ending.fieldsRead)
-            .arg(slide::kFieldsPerRecord - ending.fieldsRead));
+            .arg(what));
   }
 }

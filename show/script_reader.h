@@ -12,7 +12,7 @@ namespace script {
 struct Ending {
   bool cutOff = false;  // the file ended inside a record
   int records = 0;      // complete records read
-  int fieldsRead = 0;   // fields of the record that was cut off
+  int fieldsRead = 0;   // fields of the record that was cut off; 0: only spaces were left
   int line = 0;         // the line the reader stood on at the end
 };
 
@@ -28,11 +28,13 @@ Ending ReadRecords(platform::FieldReader& reader, Take&& take) {
   slide::Record fields;
   FieldLines lines;
   while (!reader.AtEnd()) {
+    const int start = reader.Line();
     for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
       if (!reader.Read(&fields[i])) {
         ending.cutOff = true;
         ending.fieldsRead = i;
-        ending.line = reader.Line();
+        // Without a field the record began with a line of spaces: that line is the place.
+        ending.line = i == 0 ? start : reader.Line();
         return ending;
       }
       lines[i] = reader.FieldLine();

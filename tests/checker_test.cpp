@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+#include <utility>
 
 #include "app/command_line.h"
 #include "tests/fixture.h"
@@ -184,8 +186,33 @@ const std::vector<BrokenFolder> kFolders = {
        Script(f, Record("p.jpg", "16", "wahr", QString(30, 'x').append(' ').repeated(8)));
      },
      {{"morvix.dmo", 1, 1, 10, Severity::Warning, "Zeilen, die Leiste zeigt nur 3 Zeilen"}}},
+    // The caption bar is 467 pixels wide, of which the window shows 460: a line laid out
+    // to 466 pixels loses the "d" of its last word.
+    {"CaptionPastTheVisibleEdge",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record("p.jpg", "12", "",
+                        "Öffnen Sie ein Projekt: links der Projektbaum, rechts Tabellen und "
+                        "Diagramme Ihrer Messreihen.") +
+                     Record("p.jpg", "12", "",
+                            "Öffnen Sie ein Projekt: links der Projektbaum, rechts die "
+                            "Tabellen und Diagramme Ihrer Messreihen."));
+     },
+     {{"morvix.dmo", 1, 1, 10, Severity::Warning, "nur 460: am rechten Rand fehlen Buchstaben"}}},
+    {"CaptionWordLongerThanTheBar",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record("p.jpg", "10", "", "Kurz " + QString(60, 'W')));
+     },
+     {{"morvix.dmo", 1, 1, 10, Severity::Warning, "am rechten Rand fehlen Buchstaben"}}},
+    {"LineOfSpacesAfterLastRecord",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, kGood + "\r\n  \r\n");
+     },
+     {{"morvix.dmo", 3, 2, 1, Severity::Error, "die Zeile enthält nur Leerzeichen"}}},
     {"EmptyScript",
-     [](const DemoFolder& f) { Script(f, "\r\n  \r\n"); },
+     [](const DemoFolder& f) { Script(f, "\r\n\r\n"); },
      {{"morvix.dmo", 0, 0, 0, Severity::Warning, "keine Folie"}}},
     {"ScriptMissing",
      [](const DemoFolder&) {},
@@ -198,6 +225,42 @@ const std::vector<BrokenFolder> kFolders = {
        ASSERT_EQ(mkfifo(QFile::encodeName(Path(f, "morvix.dmo")).constData(), 0600), 0);
      },
      {{"morvix.dmo", 0, 0, 0, Severity::Error, "ist eine benannte Pipe"}}},
+    {"ScriptTooLarge",
+     [](const DemoFolder& f) {
+       // Reported as 64 GB, held as nothing: the file is sparse.
+       Script(f, kGood);
+       ASSERT_TRUE(QFile::resize(Path(f, "morvix.dmo"), qint64(64) << 30));
+     },
+     {{"morvix.dmo", 0, 0, 0, Severity::Error,
+       "ist 65536 MB groß; gelesen werden Dateien bis 64 MB"}}},
+    {"ScriptInUtf16",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       const QString text = kGood;
+       f.WriteBytes("morvix.dmo",
+                    QByteArray("\xFF\xFE") +
+                        QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+     },
+     {{"morvix.dmo", 0, 0, 0, Severity::Error,
+       "ist in UTF-16 (Unicode) gespeichert. Sie muss als Windows-1252"}}},
+    {"ScriptLinkLeadsOutOfTheFolder",
+     [](const DemoFolder& f) {
+       static QTemporaryDir elsewhere;
+       const QString outside = elsewhere.filePath("fremd.dmo");
+       QFile script(outside);
+       ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+       script.write("geheim,,,,,,,,,\r\n");
+       script.close();
+       ASSERT_TRUE(QFile::link(outside, Path(f, "morvix.dmo")));
+     },
+     {{"morvix.dmo", 0, 0, 0, Severity::Error, "ein Verweis, der aus dem Demo-Ordner"}}},
+    {"ScriptLinkWithinTheFolder",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       f.WriteBytes("daten/skript.txt", kGood.toLatin1());
+       ASSERT_TRUE(QFile::link(Path(f, "daten/skript.txt"), Path(f, "morvix.dmo")));
+     },
+     {}},
 };
 
 class CheckerTest : public ::testing::TestWithParam<BrokenFolder> {};
@@ -245,11 +308,41 @@ TEST(Checker, SummaryCountsSlidesAndTheRunningTimeAsTheNoticeDoes) {
             QStringLiteral("19 Folien, Laufzeit ca. 6 Minuten; 0 Fehler, 0 Warnungen."));
 }
 
-TEST(Checker, FolderThatDoesNotExist) {
-  const checker::Report report = checker::CheckFolder("/nicht/da");
-  ASSERT_EQ(report.findings.size(), 1u);
-  EXPECT_EQ(report.findings[0].severity, Severity::Error);
-  EXPECT_TRUE(report.findings[0].text.contains("gibt es nicht"));
+TEST(Checker, FolderThatIsNoFolder) {
+  DemoFolder folder;
+  const QString file = Path(folder, "datei");
+  folder.WriteBytes("datei", "x");
+  const struct {
+    QString folder;
+    const char* says;
+  } cases[] = {{"/nicht/da", "Den Demo-Ordner gibt es nicht."},
+               {file, "Das ist kein Ordner."},
+               {file + "/", "Das ist kein Ordner."}};
+  for (const auto& c : cases) {
+    const checker::Report report = checker::CheckFolder(c.folder);
+    ASSERT_EQ(report.findings.size(), 1u) << c.folder.toStdString();
+    EXPECT_EQ(report.findings[0].file, c.folder);
+    EXPECT_EQ(report.findings[0].severity, Severity::Error);
+    EXPECT_EQ(report.findings[0].text, QString::fromUtf8(c.says)) << c.folder.toStdString();
+  }
+}
+
+// A folder given relative to the working folder: its files are still named relative to it.
+TEST(Checker, RelativeFolderNamesFilesRelativeToIt) {
+  DemoFolder folder;
+  folder.WriteBytes("daten/p.jpg", "kein Bild");
+  Script(folder, kGood);
+  const QString before = QDir::currentPath();
+  for (const auto& [current, given] :
+       {std::pair{folder.path(), QStringLiteral(".")},
+        std::pair{folder.path() + "daten", QStringLiteral("..")},
+        std::pair{folder.path() + "..", QDir(folder.path()).dirName()}}) {
+    ASSERT_TRUE(QDir::setCurrent(current));
+    const checker::Report report = checker::CheckFolder(given);
+    ASSERT_EQ(report.findings.size(), 1u) << given.toStdString();
+    EXPECT_EQ(report.findings[0].file, "daten/p.jpg") << given.toStdString();
+  }
+  QDir::setCurrent(before);
 }
 
 // ---- The command line ----

@@ -114,6 +114,20 @@ TEST(FieldReader, DecodesWindows1252) {
   EXPECT_EQ(platform::windows1252::Decode(field), QStringLiteral("Straße"));
 }
 
+// The whole file is held at once: up to the bound it is read, beyond it refused unread.
+TEST(FieldReader, ReadsFilesUpToTheBound) {
+  QTemporaryFile file;
+  ASSERT_TRUE(file.open());
+  ASSERT_TRUE(file.resize(platform::FieldReader::kLargestFile));
+  file.close();
+  QString error;
+  EXPECT_TRUE(platform::FieldReader::Open(file.fileName(), &error)) << error.toStdString();
+  ASSERT_TRUE(file.resize(platform::FieldReader::kLargestFile + 1));
+  EXPECT_FALSE(platform::FieldReader::Open(file.fileName(), &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("ist 65 MB groß; gelesen werden Dateien bis 64 MB")))
+      << error.toStdString();
+}
+
 TEST(FieldReader, MissingFileIsReportedWithItsPath) {
   QString error;
   EXPECT_FALSE(platform::FieldReader::Open(QStringLiteral("/nonexistent/x.dmo"), &error));

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <new>
 
 #include "info/subs.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/failure.h"
 #include "show/notice.h"
 #include "tests/fixture.h"
@@ -183,6 +185,34 @@ TEST_F(MenuTest, MissingScriptIsReportedAtTheEventLoopAndStopsTheHandler) {
   platform::SetFailureHandlerForTesting(nullptr);
   EXPECT_TRUE(reported.contains(folder.path() + "morvix.dmo")) << reported.toStdString();
   EXPECT_FALSE(w->Label11->Visible()) << "the handler stopped at the failure";
+}
+
+// An allocation that fails in a handler, here a button's click, takes the failure path with
+// words about memory.
+TEST(FailurePath, OutOfMemoryInAHandlerIsReportedAsSuch) {
+  QString reported;
+  platform::SetFailureHandlerForTesting(
+      [&](const platform::RuntimeFailure& failure) { reported = failure.message(); });
+  platform::CommandButton button(nullptr);
+  // As the allocator throws when it finds no room.
+  button.onClick = [] { throw std::bad_alloc(); };
+  button.show();
+  Click(&button);
+  platform::SetFailureHandlerForTesting(nullptr);
+  EXPECT_EQ(reported, platform::OutOfMemoryMessage());
+  EXPECT_TRUE(reported.contains(QStringLiteral("Nicht genug Arbeitsspeicher")));
+}
+
+// When not even the report finds memory, a fixed text says so and the program ends as after
+// a failure, rather than by terminate.
+TEST(FailurePathDeathTest, OutOfMemoryWhileReportingEndsWithAFixedText) {
+  EXPECT_EXIT(
+      {
+        platform::SetFailureHandlerForTesting(
+            [](const platform::RuntimeFailure&) { throw std::bad_alloc(); });
+        platform::RunHandler([] { throw std::bad_alloc(); });
+      },
+      ::testing::ExitedWithCode(1), "Nicht genug Arbeitsspeicher");
 }
 
 TEST_F(MenuTest, EndeEndsTheProgramFromMenuAndNotice) {

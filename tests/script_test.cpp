@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "platform/failure.h"
 #include "show/slide_line.h"
@@ -83,11 +84,11 @@ TEST_F(ScriptTest, LoadsAppendAndNumberFromOneAgain) {
   EXPECT_TRUE(lines[2].startsWith("001") && lines[2].endsWith("B1"));
 }
 
-TEST_F(ScriptTest, EmptyFileAndTrailingBlankLinesGiveNoSlides) {
+TEST_F(ScriptTest, EmptyFileAndTrailingEmptyLinesGiveNoSlides) {
   folder.WriteScript("empty.dmo", "");
   window->dmo_laden("empty.dmo");
   EXPECT_EQ(window->List2->ListCount(), 0);
-  folder.WriteScript("blank.dmo", Record("a.jpg", "10", "", "x") + "\r\n\r\n   \r\n");
+  folder.WriteScript("blank.dmo", Record("a.jpg", "10", "", "x") + "\r\n\r\n\n\r");
   window->dmo_laden("blank.dmo");
   EXPECT_EQ(window->List2->ListCount(), 1);
 }
@@ -112,26 +113,49 @@ TEST_P(BrokenScriptTest, FailsNamingFileRecordAndLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EndsInsideRecord, BrokenScriptTest,
-                         ::testing::Values(Broken{"nine_fields", "a,,,,,,,,\r\n",
-                                                  "Datensatz 1 (Zeile 2)"},
-                                           Broken{"stray_text_after_last_record",
-                                                  "a,,,,,,,,,x\r\nb\r\n", "Datensatz 2 (Zeile 3)"},
-                                           Broken{"second_record_cut", "a,,,,,,,,,x\r\nb,,,\r\n",
-                                                  "Datensatz 2 (Zeile 3)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EndsInsideRecord, BrokenScriptTest,
+    ::testing::Values(
+        Broken{"nine_fields", "a,,,,,,,,\r\n", "Datensatz 1 (Zeile 2)"},
+        Broken{"stray_text_after_last_record", "a,,,,,,,,,x\r\nb\r\n", "Datensatz 2 (Zeile 3)"},
+        Broken{"second_record_cut", "a,,,,,,,,,x\r\nb,,,\r\n", "Datensatz 2 (Zeile 3)"},
+        // A line of spaces begins a field; only empty
+        // lines may follow the last record.
+        Broken{"line_of_spaces_after_last_record", "a,,,,,,,,,x\r\n\r\n   \r\n\r\n",
+               "Datensatz 2 (Zeile 3): die Zeile enthält "
+               "nur Leerzeichen"},
+        Broken{"tab_without_line_end", "a,,,,,,,,,x\r\n\t", "Datensatz 2 (Zeile 2)"},
+        Broken{"only_spaces", "  ", "Datensatz 1 (Zeile 1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A script that is not there, or not an ordinary file: a named pipe would block the load
-// for ever.
+// for ever. One that is far too large, or is no Windows-1252 text, or lies outside the
+// program folder is not read either.
 TEST_F(ScriptTest, ScriptThatCannotBeReadFailsNamingItsFullPathAndWhy) {
   QDir(folder.path()).mkdir("ordner.dmo");
   ASSERT_EQ(mkfifo(QFile::encodeName(folder.path() + "rohr.dmo").constData(), 0600), 0);
+  // Reported as 64 GB, held as nothing: the file is sparse.
+  folder.WriteScript("gross.dmo", Record("a.jpg", "10", "", "x"));
+  ASSERT_TRUE(QFile::resize(folder.path() + "gross.dmo", qint64(64) << 30));
+  const QString record = Record("a.jpg", "10", "", "x");
+  folder.WriteBytes("utf16.dmo", QByteArray("\xFF\xFE") +
+                                     QByteArray(reinterpret_cast<const char*>(record.utf16()),
+                                                record.size() * 2));
+  QTemporaryDir elsewhere;
+  QFile outside(elsewhere.filePath("fremd.dmo"));
+  ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+  outside.write(Record("a.jpg", "10", "", "fremd").toLatin1());
+  outside.close();
+  ASSERT_TRUE(QFile::link(outside.fileName(), folder.path() + "fremd.dmo"));
   const struct {
     const char* name;
     const char* why;
   } scripts[] = {{"fehlt.dmo", "wurde nicht gefunden"},
                  {"ordner.dmo", "ist ein Ordner"},
-                 {"rohr.dmo", "ist eine benannte Pipe"}};
+                 {"rohr.dmo", "ist eine benannte Pipe"},
+                 {"gross.dmo", "ist 65536 MB groß; gelesen werden Dateien bis 64 MB"},
+                 {"utf16.dmo", "ist in UTF-16 (Unicode) gespeichert. Sie muss als Windows-1252"},
+                 {"fremd.dmo", "liegt nicht im Programmordner"}};
   for (const auto& script : scripts) {
     try {
       window->dmo_laden(script.name);

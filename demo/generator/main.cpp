@@ -28,10 +28,17 @@ namespace {
 
 constexpr int kSlideWidth = 1024;
 constexpr int kSlideHeight = 604;
+// The player measures a picture with a 2-pixel frame round it: up to 1020 × 600 it is shown
+// at its natural size, centred in the slide area. The window shows 1016 pixels of the
+// area's width, so a picture is whole on screen up to 1012 pixels wide.
 constexpr int kMaxUnscaledWidth = 1020;
 constexpr int kMaxUnscaledHeight = 600;
+constexpr int kLargestWidth = 1012;
+constexpr int kLargestHeight = 596;
 constexpr int kLabelWidth = 467;
 constexpr int kLabelHeight = 84;
+// The caption label reaches past the window's right edge: 460 of its pixels are seen.
+constexpr int kLabelSeenWidth = 460;
 
 void say(const QString& line) { std::fprintf(stdout, "%s\n", qPrintable(line)); }
 void complain(const QString& line) { std::fprintf(stderr, "%s\n", qPrintable(line)); }
@@ -64,7 +71,7 @@ CaptionFit measureCaption(const slides::Slide& s) {
   const QRectF r = fm.boundingRect(QRectF(0, 0, kLabelWidth, 10000),
                                    Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, s.caption);
   const int lines = qRound(r.height() / fm.lineSpacing());
-  return {r.height() <= kLabelHeight && r.width() <= kLabelWidth, lines, r.height()};
+  return {r.height() <= kLabelHeight && r.width() <= kLabelSeenWidth, lines, r.height()};
 }
 
 bool savePicture(const QImage& img, const QString& path, bool progressive, QString* error) {
@@ -167,10 +174,21 @@ int main(int argc, char** argv) {
     const QSize stored = QImageReader(path).size();
     const CaptionFit fit = measureCaption(s);
     if (!fit.fits) {
-      complain(QStringLiteral("%1: caption needs %2 px, the label has %3")
+      complain(QStringLiteral("%1: caption needs %2 px, or is wider than the %3 px seen; the "
+                              "label has %4")
                    .arg(s.file)
                    .arg(fit.height)
+                   .arg(kLabelSeenWidth)
                    .arg(kLabelHeight));
+      ++failures;
+    }
+    if (img.width() > kLargestWidth || img.height() > kLargestHeight) {
+      complain(QStringLiteral("%1: %2x%3 is larger than the %4x%5 the player shows whole")
+                   .arg(s.file)
+                   .arg(img.width())
+                   .arg(img.height())
+                   .arg(kLargestWidth)
+                   .arg(kLargestHeight));
       ++failures;
     }
     if (stored != img.size()) {

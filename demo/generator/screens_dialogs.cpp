@@ -198,7 +198,7 @@ QImage importWizard(const experiment::Experiment& e) {
 }
 
 QImage dataTable(const experiment::Experiment& e) {
-  QImage img = app::canvas(760, 900);
+  QImage img = app::canvas(760, 596);
   QPainter p(&img);
   WindowStyle ws;
   ws.iconKind = Icon::Table;
@@ -387,7 +387,7 @@ QImage fitDialog(const experiment::Experiment& e) {
 }
 
 QImage results(const experiment::Experiment& e) {
-  QImage img = app::canvas(800, 600);
+  QImage img = app::canvas(800, 596);
   QPainter p(&img);
   const QRect c =
       window(p, img.rect(), QStringLiteral("Ergebnis der Anpassung - Gedämpfte Schwingung"),
@@ -507,7 +507,7 @@ QImage results(const experiment::Experiment& e) {
 }
 
 QImage residuals(const experiment::Experiment& e) {
-  QImage img = app::canvas(960, 600);
+  QImage img = app::canvas(960, 596);
   QPainter p(&img);
   WindowStyle ws;
   ws.iconKind = Icon::Chart;
@@ -564,7 +564,7 @@ QImage residuals(const experiment::Experiment& e) {
 }
 
 QImage example(const experiment::Experiment& e) {
-  QImage img = app::canvas(1280, 520);
+  QImage img = app::canvas(1008, 520);
   QPainter p(&img);
   app::Options o;
   o.maximized = false;

@@ -37,6 +37,13 @@ void tableChild(QPainter& p, const QRect& r, const experiment::Experiment& e, bo
   vScroll(p, QRect(area.right() - 15, area.top(), 16, area.height()), 0.0, 0.05);
 }
 
+// A screen of the product's main window: as large as the player shows a picture at its
+// natural size and whole within its window (the show area is 1024 pixels wide, the window
+// shows 1016 of them), the desktop above the task bar.
+constexpr QSize kScreen(1008, 596);
+constexpr QRect kDesktop(0, 0, kScreen.width(), kScreen.height() - 28);
+constexpr QRect kTaskbar(0, kScreen.height() - 28, kScreen.width(), 28);
+
 QString statusTime(double t, double x) {
   return QStringLiteral("t = %1 s   x = %2 mm").arg(product::num(t, 3), product::num(x, 2));
 }
@@ -44,16 +51,16 @@ QString statusTime(double t, double x) {
 }  // namespace
 
 QImage overview(const experiment::Experiment& e) {
-  QImage img = app::canvas(1024, 768);
+  QImage img = app::canvas(kScreen.width(), kScreen.height());
   QPainter p(&img);
   app::Options o;
   o.status = {{QStringLiteral("Bereit"), 420},
               {QStringLiteral("501 Messwerte"), 110},
               {statusTime(e.samples[74].t, e.samples[74].x), 190},
               {QStringLiteral("NUM"), 40}};
-  const app::Frame f = app::mainWindow(p, QRect(0, 0, 1024, 740), o);
+  const app::Frame f = app::mainWindow(p, kDesktop, o);
   taskbar(
-      p, QRect(0, 740, 1024, 28),
+      p, kTaskbar,
       {QStringLiteral("Morvix - [Federpendel.mvx]"), QStringLiteral("Explorer - C:\\Messungen")}, 0,
       QStringLiteral("10:47"));
 
@@ -67,14 +74,14 @@ QImage overview(const experiment::Experiment& e) {
 }
 
 QImage menus(const experiment::Experiment& e) {
-  QImage img = app::canvas(960, 600);
+  QImage img = app::canvas(960, 596);
   QPainter p(&img);
   app::Options o;
   o.maximized = false;
   o.openMenu = 4;
   o.treeSelection = 8;
   o.status = {{QStringLiteral("Passt eine gedämpfte Schwingung an die aktuelle Messreihe an"), 0}};
-  const app::Frame f = app::mainWindow(p, QRect(0, 0, 960, 600), o);
+  const app::Frame f = app::mainWindow(p, img.rect(), o);
 
   const QRect chartWin(f.mdi.left() + 4, f.mdi.top() + 4, f.mdi.width() - 8, f.mdi.height() - 8);
   const QRect c = childWindow(p, chartWin, QStringLiteral("Weg-Zeit-Diagramm"), true, Icon::Chart);
@@ -121,7 +128,7 @@ QImage menus(const experiment::Experiment& e) {
 }
 
 QImage diagram(const experiment::Experiment& e) {
-  QImage img = app::canvas(1024, 768);
+  QImage img = app::canvas(kScreen.width(), kScreen.height());
   QPainter p(&img);
   app::Options o;
   o.caption = QStringLiteral("Morvix - [Federpendel.mvx - Weg-Zeit-Diagramm]");
@@ -131,9 +138,9 @@ QImage diagram(const experiment::Experiment& e) {
               {QStringLiteral("501 Messwerte"), 110},
               {statusTime(e.samples[hover].t, e.samples[hover].x), 190},
               {QStringLiteral("NUM"), 40}};
-  const app::Frame f = app::mainWindow(p, QRect(0, 0, 1024, 740), o);
+  const app::Frame f = app::mainWindow(p, kDesktop, o);
   taskbar(
-      p, QRect(0, 740, 1024, 28),
+      p, kTaskbar,
       {QStringLiteral("Morvix - [Federpendel.mvx]"), QStringLiteral("Explorer - C:\\Messungen")}, 0,
       QStringLiteral("10:52"));
 
@@ -172,7 +179,7 @@ QImage diagram(const experiment::Experiment& e) {
 }
 
 QImage simulation(const experiment::Experiment& e) {
-  QImage img = app::canvas(1024, 768);
+  QImage img = app::canvas(kScreen.width(), kScreen.height());
   QPainter p(&img);
   app::Options o;
   o.caption = QStringLiteral("Morvix - [Federpendel.mvx - Simulation]");
@@ -184,9 +191,9 @@ QImage simulation(const experiment::Experiment& e) {
       {QStringLiteral("%1 Schritte").arg(e.sim.steps), 110},
       {QStringLiteral("RMS-Abweichung %1 mm").arg(product::num(e.sim.rmsDeviation, 3)), 190},
       {QStringLiteral("NUM"), 40}};
-  const app::Frame f = app::mainWindow(p, QRect(0, 0, 1024, 740), o);
+  const app::Frame f = app::mainWindow(p, kDesktop, o);
   taskbar(
-      p, QRect(0, 740, 1024, 28),
+      p, kTaskbar,
       {QStringLiteral("Morvix - [Federpendel.mvx]"), QStringLiteral("Explorer - C:\\Messungen")}, 0,
       QStringLiteral("11:05"));
 
@@ -252,12 +259,15 @@ QImage simulation(const experiment::Experiment& e) {
   button(p, QRect(panel.left() + 90, by, 84, 25), QStringLiteral("S&topp"),
          {false, false, false, true});
   button(p, QRect(panel.left() + 180, by, 82, 25), QStringLiteral("&Export..."));
-  text(p, QRect(panel.left(), by + 34, panelW, 16), QStringLiteral("Fortschritt: 100 %"));
-  progress(p, QRect(panel.left(), by + 52, panelW, 18), 1.0);
-  text(p, QRect(panel.left(), by + 76, panelW, 48),
-       QStringLiteral("Resonanz bei f = %1 Hz\nmit %2 mm Amplitude")
-           .arg(product::num(e.sim.resonancePeakF, 3), product::num(e.sim.resonancePeakAmp, 2)),
-       Qt::AlignLeft | Qt::AlignTop);
+  // Progress and the resonance found, where the window leaves room for them below.
+  if (by + 124 <= panel.bottom()) {
+    text(p, QRect(panel.left(), by + 34, panelW, 16), QStringLiteral("Fortschritt: 100 %"));
+    progress(p, QRect(panel.left(), by + 52, panelW, 18), 1.0);
+    text(p, QRect(panel.left(), by + 76, panelW, 48),
+         QStringLiteral("Resonanz bei f = %1 Hz\nmit %2 mm Amplitude")
+             .arg(product::num(e.sim.resonancePeakF, 3), product::num(e.sim.resonancePeakAmp, 2)),
+         Qt::AlignLeft | Qt::AlignTop);
+  }
 
   // Right: the two result diagrams.
   const QRect right(panel.right() + 10, c.top() + 4, c.right() - panel.right() - 14,
@@ -274,14 +284,14 @@ QImage simulation(const experiment::Experiment& e) {
 }
 
 QImage report(const experiment::Experiment& e) {
-  QImage img = app::canvas(1024, 768);
+  QImage img = app::canvas(kScreen.width(), kScreen.height());
   QPainter p(&img);
   WindowStyle ws;
   ws.maximized = true;
-  const QRect c = window(p, QRect(0, 0, 1024, 740),
-                         QStringLiteral("Morvix - [Prüfbericht 1999-047 - Seitenansicht]"), ws);
+  const QRect c =
+      window(p, kDesktop, QStringLiteral("Morvix - [Prüfbericht 1999-047 - Seitenansicht]"), ws);
   taskbar(
-      p, QRect(0, 740, 1024, 28),
+      p, kTaskbar,
       {QStringLiteral("Morvix - [Federpendel.mvx]"), QStringLiteral("Explorer - C:\\Messungen")}, 0,
       QStringLiteral("11:12"));
   // The print preview replaces menu and tool bars with its own bar.

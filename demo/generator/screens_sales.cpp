@@ -387,8 +387,8 @@ QImage ordering() {
 }
 
 QImage closing() {
-  // Exactly the largest size the player shows unscaled.
-  QImage img = app::canvas(1020, 600);
+  // The largest size the player shows unscaled and whole within its window.
+  QImage img = app::canvas(1008, 596);
   QPainter p(&img);
   QLinearGradient bg(0, 0, img.width(), img.height());
   bg.setColorAt(0, QColor(8, 30, 90));
@@ -415,10 +415,10 @@ QImage closing() {
   p.drawText(QRect(232, 204, 770, 30), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("Demo-Version: ") + pub(publisher::kWeb2));
 
-  const QRect band(0, 440, img.width(), 160);
+  const QRect band(0, 436, img.width(), 160);
   p.fillRect(band, Qt::white);
-  p.fillRect(QRect(0, 440, img.width(), 4), artwork::kPublisherOrange);
-  artwork::publisherLogo(p, QRectF(60, 466, 460, 84), artwork::kPublisherTeal);
+  p.fillRect(QRect(0, 436, img.width(), 4), artwork::kPublisherOrange);
+  artwork::publisherLogo(p, QRectF(60, 462, 460, 84), artwork::kPublisherTeal);
   p.setPen(QColor(30, 30, 30));
   p.setFont(smoothFont(16));
   const QStringList address{
@@ -426,7 +426,7 @@ QImage closing() {
       pub(publisher::kPhone) + QStringLiteral("  \u00B7  ") + pub(publisher::kFax),
       pub(publisher::kEmail) + QStringLiteral("  \u00B7  ") + pub(publisher::kWeb)};
   for (int i = 0; i < address.size(); ++i)
-    p.drawText(QRect(560, 466 + i * 28, 440, 26), Qt::AlignLeft | Qt::AlignVCenter, address[i]);
+    p.drawText(QRect(560, 462 + i * 28, 440, 26), Qt::AlignLeft | Qt::AlignVCenter, address[i]);
   return img;
 }
 

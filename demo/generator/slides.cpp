@@ -19,12 +19,11 @@ QVector<Slide> show(const experiment::Experiment& e) {
                 "Morvix %1 \u2013 Messdaten auswerten, Kurven anpassen und Systeme simulieren")
                 .arg(product::kVersion),
             Layout::Spread, [&e] { return screens::title(e); }});
-  s.append(
-      {QStringLiteral("oberflaeche.jpg"), 12, false,
-       QStringLiteral(
-           "Öffnen Sie ein Projekt: links der Projektbaum, rechts Tabellen und Diagramme Ihrer "
-           "Messreihen. Über die Symbolleisten erreichen Sie alles mit einem Klick."),
-       Layout::OneLine, [&e] { return screens::overview(e); }});
+  s.append({QStringLiteral("oberflaeche.jpg"), 12, false,
+            QStringLiteral(
+                "Öffnen Sie ein Projekt: links der Projektbaum, rechts die Tabellen und Diagramme "
+                "Ihrer Messreihen. Über die Symbolleisten erreichen Sie alles mit einem Klick."),
+            Layout::OneLine, [&e] { return screens::overview(e); }});
   s.append({QStringLiteral("menues.jpg"), 12, false,
             QStringLiteral(
                 "Klar gegliederte Menüs führen zu allen Funktionen \u2013 hier die Regression im "
@@ -82,22 +81,20 @@ QVector<Slide> show(const experiment::Experiment& e) {
                 "erzwungene Schwingung, Frequenzgang und Resonanz bei %1 Hz.")
                 .arg(product::num(e.sim.resonancePeakF, 2)),
             Layout::OneLine, [&e] { return screens::simulation(e); }});
+  s.append({QStringLiteral("bericht.jpg"), 12, false,
+            QStringLiteral("Per Knopfdruck entsteht ein druckfertiger Prüfbericht \u2013 mit "
+                           "Tabellen, Diagrammen und Ihrem Firmenlogo."),
+            Layout::Spread, [&e] { return screens::report(e); }});
   s.append(
-      {QStringLiteral("bericht.jpg"), 12, false,
-       QStringLiteral(
-           "Per Knopfdruck entsteht ein druckfertiger Prüfbericht mit Tabellen, Diagrammen und "
-           "Ihrem Firmenlogo."),
-       Layout::Spread, [&e] { return screens::report(e); }});
-  s.append({QStringLiteral("system.jpg"), 10, false,
-            QStringLiteral(
-                "Systemvoraussetzungen: %1, %2, %3 Arbeitsspeicher, %4 freier Festplattenspeicher, "
-                "Grafik ab %5 und ein %6-Laufwerk.")
-                .arg(req[0].minimum,
-                     QStringLiteral("Pentium ab ") + req[1].minimum.section(QLatin1Char(' '), 1),
-                     req[2].minimum, req[3].minimum.section(QLatin1Char(' '), 0, 1),
-                     QString(req[4].minimum).replace(QStringLiteral(", "), QStringLiteral(" mit ")),
-                     req[5].minimum),
-            Layout::OneLine, [] { return screens::requirements(); }});
+      {QStringLiteral("system.jpg"), 10, false,
+       QStringLiteral("Voraussetzungen: %1, %2, %3 Arbeitsspeicher, %4 freier Festplattenspeicher, "
+                      "Grafik ab %5 und ein %6-Laufwerk.")
+           .arg(req[0].minimum,
+                QStringLiteral("Pentium ab ") + req[1].minimum.section(QLatin1Char(' '), 1),
+                req[2].minimum, req[3].minimum.section(QLatin1Char(' '), 0, 1),
+                QString(req[4].minimum).replace(QStringLiteral(", "), QStringLiteral(" mit ")),
+                req[5].minimum),
+       Layout::OneLine, [] { return screens::requirements(); }});
   s.append({QStringLiteral("preise.jpg"), 14, false,
             QStringLiteral(
                 "Einzelplatzlizenz %1 (%2), Hochschulversion %3 (%4) \u2013 alle Preise inklusive "

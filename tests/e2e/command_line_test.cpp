@@ -57,7 +57,24 @@ INSTANTIATE_TEST_SUITE_P(
         Call{"UnknownOption", {"--schnell"}, "", 2, "", "Unbekannte Option \"--schnell\""},
         Call{"NoDisplay", {}, "", 1, "", "Kein Bildschirm"},
         Call{"DisplayNotThere", {}, ":987", 1, "", "--pruefen [ORDNER]"},
-        Call{"OrdnerNotThere", {"--ordner", "/nicht/da"}, "", 2, "", "gibt es nicht"}),
+        Call{"OrdnerNotThere", {"--ordner", "/nicht/da"}, "", 2, "", "gibt es nicht"},
+        // The stand's options are judged before any window could open.
+        Call{"RuhezeitZero", {"--endlos", "--ruhezeit", "0"}, "", 2, "", "--ruhezeit"},
+        Call{"RuhezeitNoValue", {"--endlos", "--ruhezeit"}, "", 2, "", "--ruhezeit"},
+        Call{"RuhezeitAlone", {"--ruhezeit", "5"}, "", 2, "", "nur zusammen mit --endlos"},
+        Call{"HelpNamesTheStand", {"--help"}, "", 0, "--ruhezeit SEKUNDEN", ""},
+        Call{"OrdnerIsAFile",
+             {"--ordner", "/etc/passwd"},
+             "",
+             2,
+             "",
+             "\"/etc/passwd\" ist kein Ordner"},
+        Call{"PruefenAFile",
+             {"--pruefen", "/etc/passwd"},
+             "",
+             1,
+             "/etc/passwd: Fehler: Das ist kein Ordner.",
+             ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckCommand, ReportsEveryFindingAndEndsWithStatusOne) {

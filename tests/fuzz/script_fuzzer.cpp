@@ -98,6 +98,9 @@ struct Field {
 struct Reading {
   std::vector<Field> fields;
   int lastLine = 1;  // the number of the file's last line
+  // The first line after the last field that holds spaces or tabs, 0 when there is none:
+  // such a line is not the end of the file; it begins a field that never comes.
+  int blankLine = 0;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -154,6 +157,10 @@ Reading ReadByTheRules(QByteArrayView input) {
       ++p;  // the comma
       promised = true;
     }
+  }
+  const int fieldsEnd = reading.fields.empty() ? 0 : reading.fields.back().line;
+  for (std::size_t l = fieldsEnd; l < lines.size() && reading.blankLine == 0; ++l) {
+    if (!lines[l].isEmpty()) reading.blankLine = static_cast<int>(l) + 1;
   }
   return reading;
 }
@@ -282,20 +289,28 @@ void CheckRecords(const QByteArray& bytes, const Reading& rules) {
                             std::to_string(ending.line);
   MUST(ending.records == records, where);
   MUST(std::size_t(ending.records) == total / slide::kFieldsPerRecord, where);
-  MUST(ending.cutOff == (total % slide::kFieldsPerRecord != 0), where);
+  const bool wholeRecords = total % slide::kFieldsPerRecord == 0;
+  // After whole records a line of blanks begins a record with no field: cut off there.
+  const bool blankRecord = wholeRecords && rules.blankLine > 0;
+  MUST(ending.cutOff == (!wholeRecords || blankRecord), where);
   MUST(ending.fieldsRead == (ending.cutOff ? int(total % slide::kFieldsPerRecord) : 0), where);
-  MUST(!ending.cutOff || (ending.fieldsRead >= 1 && ending.fieldsRead < 10), where);
-  MUST(ending.line == reader.Line(), where);
-  MUST(ending.line == rules.lastLine, where + ", the file has " + std::to_string(rules.lastLine));
+  MUST(!ending.cutOff || blankRecord || (ending.fieldsRead >= 1 && ending.fieldsRead < 10), where);
+  if (blankRecord) {
+    MUST(ending.line == rules.blankLine,
+         where + ", the line of blanks is " + std::to_string(rules.blankLine));
+  } else {
+    MUST(ending.line == reader.Line(), where);
+    MUST(ending.line == rules.lastLine, where + ", the file has " + std::to_string(rules.lastLine));
+  }
   MUST(ending.line >= lastLine, where);
-  if (ending.cutOff) {
+  if (ending.cutOff && !blankRecord) {
     const int firstCutOff = rules.fields[std::size_t(ending.records) * 10].line;
     MUST(ending.line >= firstCutOff, where);
   }
   QByteArrayView field;
   MUST(!reader.Read(&field), where + ": a field after the end");
   MUST(reader.AtEnd(), where);
-  MUST(reader.Line() == ending.line, where);
+  MUST(reader.Line() == rules.lastLine, where);
 }
 
 // Field by field, with the end tested before every field rather than between records: the
@@ -312,8 +327,12 @@ void CheckFields(const QByteArray& bytes, const Reading& rules) {
     MUST(reader.Line() >= line, "field " + std::to_string(k + 1) + ": AtEnd went back");
     line = reader.Line();
     if (atEnd) break;
-    MUST(reader.Read(&field), "field " + std::to_string(k + 1) + ": none after AtEnd said more");
     const std::string where = "field " + std::to_string(k + 1);
+    if (!reader.Read(&field)) {
+      // AtEnd passes over empty lines only: what it left were lines of blanks.
+      MUST(k == rules.fields.size() && rules.blankLine > 0, where + ": none after AtEnd said more");
+      break;
+    }
     MUST(k < rules.fields.size(), where + ": a field the rules do not give");
     MUST(field == rules.fields[k].bytes,
          where + ": " + Quoted(field) + ", by the rules " + Quoted(rules.fields[k].bytes));

@@ -150,6 +150,8 @@ TEST_F(DebTest, HoldsTheProgramFolderAndWhatDesktopsAndDebianWant) {
                      QStringLiteral("usr/share/applications/morvix-demo.desktop"),
                      QStringLiteral("usr/share/metainfo/test.vokt_lab.morvix_demo.metainfo.xml"),
                      QStringLiteral("usr/share/man/man1/morvix-demo.1.gz"),
+                     QStringLiteral("usr/share/morvix-demo/morvix-demo-endlos.desktop"),
+                     QStringLiteral("usr/lib/systemd/user/morvix-demo-endlos.service"),
                      QStringLiteral("usr/share/doc/morvix-demo/copyright"),
                      QStringLiteral("usr/share/doc/morvix-demo/changelog.Debian.gz")};
   for (const QString& picture :

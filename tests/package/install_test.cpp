@@ -2,6 +2,7 @@
 // as a packager or a user with a prefix of their own runs it; then the program started by its
 // name in bin/.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
@@ -101,6 +102,51 @@ TEST_F(InstallTest, DesktopEntryAndMetadataPassTheirValidators) {
                    .contains(QRegularExpression(QStringLiteral("^\\s*[EW]:"),
                                                 QRegularExpression::MultilineOption)))
       << metadata.out.toStdString();
+}
+
+// The stand's autostart entry and systemd user unit, as their validators read them. The unit
+// names the installed program; systemd-analyze checks that what it starts is there, so it
+// reads a copy that names the program in the staging folder instead.
+TEST_F(InstallTest, StandEntryAndUnitPassTheirValidators) {
+  const QString entryPath = Installed(QStringLiteral("share/morvix-demo/morvix-demo-endlos.desktop"));
+  const e2e::ToolResult entry = installed::Run(QStringLiteral("desktop-file-validate"), {entryPath});
+  EXPECT_TRUE(entry.ok()) << "desktop-file-validate (desktop-file-utils): "
+                          << entry.err.toStdString();
+  EXPECT_EQ(entry.out + entry.err, QByteArray());
+  EXPECT_TRUE(installed::ReadText(entryPath).split(u'\n').contains(
+      QStringLiteral("Exec=morvix-demo --endlos")));
+
+  const QString unit =
+      installed::ReadText(Installed(QStringLiteral("lib/systemd/user/morvix-demo-endlos.service")));
+  const QStringList lines = unit.split(u'\n');
+  for (const QString& line :
+       {QStringLiteral("ExecStart=") + kPrefix + QStringLiteral("/bin/morvix-demo --endlos"),
+        QStringLiteral("Restart=always"), QStringLiteral("PartOf=graphical-session.target"),
+        QStringLiteral("WantedBy=graphical-session.target")}) {
+    EXPECT_TRUE(lines.contains(line)) << line.toStdString() << " is not in\n" << unit.toStdString();
+  }
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  QDir(scratch.path()).mkpath(QStringLiteral("runtime"));
+  QFile::setPermissions(scratch.filePath(QStringLiteral("runtime")),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString copy = scratch.filePath(QStringLiteral("morvix-demo-endlos.service"));
+  QFile out(copy);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QString(unit).replace(QStringLiteral("ExecStart=") + kPrefix,
+                                  QStringLiteral("ExecStart=") + staging_->path() + kPrefix)
+                .toUtf8());
+  out.close();
+  QProcessEnvironment runtime;
+  runtime.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.filePath(QStringLiteral("runtime")));
+  // The manual page it points to is checked on its own, above.
+  const e2e::ToolResult verify = installed::Run(
+      QStringLiteral("systemd-analyze"),
+      {QStringLiteral("--user"), QStringLiteral("--man=no"), QStringLiteral("verify"), copy},
+      runtime);
+  EXPECT_TRUE(verify.ok()) << "systemd-analyze (systemd): " << verify.out.toStdString()
+                           << verify.err.toStdString();
+  EXPECT_EQ(verify.out + verify.err, QByteArray());
 }
 
 TEST_F(InstallTest, IconAtEverySizeOfTheHicolorTheme) {
