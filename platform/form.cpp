@@ -153,7 +153,7 @@ bool Form::focusNextPrevChild(bool next) {
   // order that the screen now shows: never on along the order to a control of the screen
   // that was left, one of which a following Return would press.
   QWidget* focused = QApplication::focusWidget();
-  if (focused && focused->window() == this && !focused->isVisible()) {
+  if (focused && isAncestorOf(focused) && !focused->isVisible()) {
     // Until then no control has it: keys go to the window, and none to a hidden control.
     focused->clearFocus();
     if (!focusToPlace_) {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "info/subs.h"
+#include "platform/kiosk.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -242,6 +243,18 @@ INSTANTIATE_TEST_SUITE_P(
                     u"Demo - MORVIX"},
         FocusHidden{"ShowEscape", &KeyboardTest::Show, "vor", 0, u"Demo - MORVIX"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On a stand the window lies on a ground that covers the screen, no window of its own.
+TEST_F(KeyboardTest, FocusRuleHoldsOnTheStandsGround) {
+  platform::kiosk::Ground ground(*w);
+  ground.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&ground));
+  Notice();
+  w->Command2[2]->setFocus();
+  QTest::keyClick(w->Command2[2], Qt::Key_Space);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FocusName(), QStringLiteral("Demo - MORVIX"));
+}
 
 TEST_F(KeyboardTest, FocusGoesToTheMenuWhenTheShowEnds) {
   Show();
