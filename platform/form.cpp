@@ -69,7 +69,7 @@ void Form::PlaceFrame(QPoint outer) {
     // The frame is expected but not there yet. A window manager is told where the frame
     // goes only approximately (openbox puts it 2 pixels higher); where the client area
     // goes, it keeps exactly. A made window is placed by its client area.
-    winId();
+    create();
     move(outer + QPoint(frame.left(), frame.top()));
   } else {
     move(outer);

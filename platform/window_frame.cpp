@@ -69,6 +69,10 @@ std::optional<QMargins> FrameToCome(QWidget* widget) {
   // The window manager frames a window by what it is (fixed in size or not, a dialog or
   // not): it is asked about the widget's own window, made now as it is made to be shown.
   const auto id = static_cast<xcb_window_t>(widget->winId());
+  // Asking for its id marks a widget as one that keeps a window of its own wherever it
+  // goes; this one keeps it only while it is a top-level window (it may be laid into
+  // another, as the stand's ground takes the main window).
+  widget->setAttribute(Qt::WA_NativeWindow, false);
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
