@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/single_instance.h"
 #include "platform/terminal.h"
+#include "platform/window_system.h"
 #include "show/checker.h"
 
 namespace {
@@ -102,6 +103,7 @@ int Main(int argc, char** argv) {
   if (!maybeQt) {
     if (const std::optional<int> status = Answer(asGiven)) return *status;
   }
+  platform::SayWindowSystemLossInGerman();
   std::optional<platform::DisplayGuard> guard;
   if (maybeQt) {
     // Without a window system, Qt takes nothing: the argument is not understood.

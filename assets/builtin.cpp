@@ -44,8 +44,8 @@ QPoint HandCursorHotSpot() {
 namespace {
 
 // The cursor file is decoded in the background from the start of the program on.
-std::shared_future<QImage>& HandCursorImage() {
-  static std::shared_future<QImage> image =
+platform::Later<QImage>& HandCursorImage() {
+  static platform::Later<QImage> image =
       platform::Ahead<QImage>([] { return QImageReader(ResourcePath("hand.cur"), "ico").read(); });
   return image;
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/morvix_demo.h"
+#include "bench/hostile_check.h"
 #include "platform/application.h"
 #include "platform/background.h"
 #include "platform/files.h"
@@ -333,6 +334,7 @@ int main(int argc, char** argv) {
   ok &= Check("memory held for the 6000x4000 slide, MB",
               held == reporter.heldMB.end() ? -1.0 : held->second, 16);
   std::printf("(a full decode of it holds %.1f MB)\n", reporter.heldMB["Decode/foto"]);
+  ok &= CheckHostilePictures();
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }

@@ -62,23 +62,25 @@ QtMessageHandler& HandlerBeforeGuard() {
   std::_Exit(NoDisplayStatus());
 }
 
-// Whether memory is what is short: a start that cannot even have this much more cannot
+// Whether memory is what is short: what cannot even have this many bytes more cannot
 // succeed. Asked through a pointer the compiler cannot see through, so that the allocation
 // is really made.
-bool MemoryShort() {
-  constexpr std::size_t kProbe = std::size_t(64) << 20;
+bool MemoryShort(std::size_t bytes) {
   static void* (*volatile allocate)(std::size_t) = std::malloc;
-  void* probe = allocate(kProbe);
+  void* probe = allocate(bytes);
   std::free(probe);
   return probe == nullptr;
 }
+
+// What start-up needs beyond the point where Qt loads its platform plugin.
+constexpr std::size_t kStartUpMemory = std::size_t(64) << 20;
 
 void GuardMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   // Qt gives up on the window system with a fatal message, after warnings of its own
   // platform plugins that the one clear message replaces. Its platform plugin also fails to
   // load when memory is short: that is said as such.
   if (type == QtFatalMsg) {
-    if (MemoryShort()) {
+    if (MemoryShort(kStartUpMemory)) {
       // Plain ASCII, so that it reads the same in every terminal encoding.
       std::fputs("morvix-demo: Nicht genug Arbeitsspeicher, das Programm kann nicht starten.\n",
                  stderr);
@@ -112,6 +114,17 @@ bool DisplayNamed(int argc, char** argv) {
   return !needsDisplay || displayArgument || !qEnvironmentVariableIsEmpty("DISPLAY") ||
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 #endif
+}
+
+// A failure's message as it is shown: its own line breaks stay; any other control character
+// that came in with a name is written out, so that it can neither cut the message nor steer
+// the terminal.
+QString Shown(const RuntimeFailure& failure) {
+  QStringList lines;
+  for (const QStringView line : QStringView(failure.message()).split(u'\n')) {
+    lines << Escaped(line);
+  }
+  return lines.join(u'\n');
 }
 
 // Said on stderr when not even the report finds memory: a fixed text in plain ASCII (it
@@ -189,9 +202,18 @@ void ReportFailure(const RuntimeFailure& failure) {
   if (Failed()) return;
   Failed() = true;
   // The message box needs memory of its own: without it, the failure still ends the program
-  // with words, never through terminate.
+  // with words, never through terminate. Where not even a few megabytes are left, the box
+  // is not tried (Qt does not always survive an allocation failing while it builds one):
+  // the message goes to stderr alone.
+  constexpr std::size_t kBoxMemory = std::size_t(8) << 20;
   try {
-    if (!FailureOverride()) Application::Fail(failure);
+    if (!FailureOverride()) {
+      if (MemoryShort(kBoxMemory)) {
+        Print(stderr, ProgramName() + QStringLiteral(": ") + Shown(failure) + u'\n');
+        EndOutOfMemory();
+      }
+      Application::Fail(failure);
+    }
     FailureOverride()(failure);
   } catch (const std::bad_alloc&) {
     EndOutOfMemory();
@@ -200,13 +222,7 @@ void ReportFailure(const RuntimeFailure& failure) {
 
 void Application::Fail(const RuntimeFailure& failure) {
   const QString title = ProgramName();
-  // The message's own line breaks stay; any other control character that came in with a
-  // name is written out, so that it can neither cut the message nor steer the terminal.
-  QStringList lines;
-  for (const QStringView line : QStringView(failure.message()).split(u'\n')) {
-    lines << Escaped(line);
-  }
-  const QString message = lines.join(u'\n');
+  const QString message = Shown(failure);
   Print(stderr, title + QStringLiteral(": ") + message + u'\n');
   QMessageBox::critical(nullptr, title, message);
   std::exit(1);

@@ -4,13 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/terminal.h"
+
+#ifdef _WIN32
+#include <QDateTime>
+#include <QMutex>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace platform {
@@ -43,9 +49,11 @@ QString ResolveInFolder(const QString& folder, const QString& name) {
   if (QFileInfo::exists(exact)) return exact;
   // Only a plain name can be matched by case; a name with folders in it stays as is.
   if (name.isEmpty() || name.contains(Separator()) || name.contains(u'/')) return exact;
-  const QStringList matches = QDir(folder).entryList(
-      {name}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-  for (const QString& candidate : matches) {
+  // Every name in the folder is compared with the one asked for: a name is never taken as
+  // a pattern, so "bild[1].jpg" finds "BILD[1].JPG" and "*.jpg" finds only a file of that name.
+  const QStringList names =
+      QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& candidate : names) {
     if (candidate.compare(name, Qt::CaseInsensitive) == 0) return folder + candidate;
   }
   return exact;
@@ -60,6 +68,152 @@ bool IsInsideFolder(const QString& folder, const QString& path) {
   // A file that is not there cannot lead anywhere; reading it reports it missing.
   if (realBase.isEmpty() || realTarget.isEmpty()) return true;
   return realTarget.startsWith(realBase + u'/', Qt::CaseSensitive);
+}
+
+QString ReasonForError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral("wurde nicht gefunden");
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("darf nicht gelesen werden (keine Leserechte)");
+#ifdef ELOOP
+    case ELOOP:
+      return QStringLiteral(
+          "führt über eine Schleife von Verknüpfungen (symbolische Links, die im Kreis "
+          "aufeinander zeigen)");
+#endif
+    case EISDIR:
+      return QStringLiteral("ist ein Ordner");
+    case ENAMETOOLONG:
+      return QStringLiteral("hat einen zu langen Namen");
+    case EMFILE:
+    case ENFILE:
+      return QStringLiteral("kann nicht geöffnet werden: zu viele Dateien sind schon offen");
+    case ENOMEM:
+      return QStringLiteral("kann nicht geöffnet werden: der Speicher reicht nicht");
+    case EIO:
+      return QStringLiteral("kann nicht gelesen werden: der Datenträger meldet einen Lesefehler");
+    default:
+      return QStringLiteral("kann nicht geöffnet werden (Systemfehler %1)").arg(error);
+  }
+}
+
+QString ControlCharacterIn(const QString& name) {
+  for (const QChar c : name) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return Escaped(QStringView(&c, 1));
+  }
+  return {};
+}
+
+struct OpenFile::Data {
+  FileIdentity identity;
+  bool builtIn = false;
+  QByteArray resource;  // a built-in resource's bytes
+#ifdef _WIN32
+  mutable QMutex mutex;
+  mutable QFile file;
+#else
+  int descriptor = -1;
+#endif
+  ~Data() {
+#ifndef _WIN32
+    if (descriptor >= 0) ::close(descriptor);
+#endif
+  }
+};
+
+const FileIdentity& OpenFile::identity() const {
+  static const FileIdentity none;
+  return data_ ? data_->identity : none;
+}
+
+OpenFile OpenFile::Open(const QString& path, QString* why) {
+  auto data = std::make_shared<Data>();
+  if (path.startsWith(u':')) {
+    QFile resource(path);
+    if (!resource.open(QIODevice::ReadOnly)) {
+      *why = QStringLiteral("wurde nicht gefunden");
+      return {};
+    }
+    data->builtIn = true;
+    data->resource = resource.readAll();
+    data->identity.size = data->resource.size();
+    OpenFile file;
+    file.data_ = std::move(data);
+    return file;
+  }
+  if (const QString control = ControlCharacterIn(path); !control.isEmpty()) {
+    *why = QStringLiteral("hat im Namen das Steuerzeichen %1, das kein Dateiname enthalten kann")
+               .arg(control);
+    return {};
+  }
+#ifdef _WIN32
+  const QFileInfo info(path);
+  if (info.isDir()) {
+    *why = QStringLiteral("ist ein Ordner");
+    return {};
+  }
+  data->file.setFileName(path);
+  if (!data->file.open(QIODevice::ReadOnly)) {
+    *why = info.exists() ? QStringLiteral("darf nicht gelesen werden (keine Leserechte)")
+                         : QStringLiteral("wurde nicht gefunden");
+    return {};
+  }
+  data->identity.size = data->file.size();
+  data->identity.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
+  data->identity.changed = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
+#else
+  // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever if none comes.
+  data->descriptor =
+      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (data->descriptor < 0) {
+    *why = ReasonForError(errno);
+    return {};
+  }
+  struct stat status;
+  if (::fstat(data->descriptor, &status) != 0) {
+    *why = ReasonForError(errno);
+    return {};
+  }
+  if (!S_ISREG(status.st_mode)) {
+    const QString kind = S_ISDIR(status.st_mode)    ? QStringLiteral("ein Ordner")
+                         : S_ISFIFO(status.st_mode) ? QStringLiteral("eine benannte Pipe")
+                         : S_ISSOCK(status.st_mode) ? QStringLiteral("ein Socket")
+                                                    : QStringLiteral("ein Gerät");
+    *why = QStringLiteral("ist %1, keine gewöhnliche Datei").arg(kind);
+    return {};
+  }
+  data->identity.device = status.st_dev;
+  data->identity.inode = status.st_ino;
+  data->identity.size = status.st_size;
+  data->identity.modified = status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec;
+  data->identity.changed = status.st_ctim.tv_sec * 1000000000LL + status.st_ctim.tv_nsec;
+#endif
+  OpenFile file;
+  file.data_ = std::move(data);
+  return file;
+}
+
+qint64 OpenFile::ReadAt(qint64 offset, char* buffer, qint64 count) const {
+  if (!data_ || offset < 0 || count < 0) return -1;
+  if (data_->builtIn) {
+    if (offset >= data_->resource.size()) return 0;
+    const qint64 n = std::min(count, data_->resource.size() - offset);
+    std::memcpy(buffer, data_->resource.constData() + offset, static_cast<std::size_t>(n));
+    return n;
+  }
+#ifdef _WIN32
+  QMutexLocker lock(&data_->mutex);
+  if (!data_->file.seek(offset)) return -1;
+  return data_->file.read(buffer, count);
+#else
+  for (;;) {
+    const ssize_t n = ::pread(data_->descriptor, buffer, static_cast<std::size_t>(count), offset);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+#endif
 }
 
 QString SpecialFileKind(const QString& path) {
@@ -100,7 +254,7 @@ QString WhyNotReadable(const QString& path) {
           "ist nicht erreichbar: ein Ordner auf dem Weg dorthin darf nicht "
           "durchsucht werden (keine Rechte)");
     }
-    return QStringLiteral("ist nicht erreichbar (%1)").arg(QString::fromLocal8Bit(strerror(error)));
+    return QStringLiteral("ist nicht erreichbar: %1").arg(ReasonForError(error));
   }
   if (const QString kind = SpecialFileKind(path); !kind.isEmpty()) {
     return QStringLiteral("ist %1, keine gewöhnliche Datei").arg(kind);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace platform {
 
@@ -18,6 +20,53 @@ QString ProgramFolder();
 // Points the program folder at another folder: a demo folder given on the command line, or
 // a test's own. An empty folder restores the executable's.
 void SetProgramFolder(const QString& folder);
+
+// Why a file could not be opened or read, from the system's error number, as the end of a
+// German sentence about the file: "wurde nicht gefunden", "führt über eine Schleife von
+// Verknüpfungen", ...
+QString ReasonForError(int error);
+
+// What tells one file from another: a file replaced by another one, even of the same size
+// and modification time, has another inode or at least another change time.
+struct FileIdentity {
+  quint64 device = 0;
+  quint64 inode = 0;
+  qint64 size = -1;
+  qint64 modified = 0;  // nanoseconds since 1970
+  qint64 changed = 0;   // likewise: the inode's last change, which no one can set back
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// A file opened once for reading, and read from what was opened, whatever happens to its
+// name afterwards. Opening never waits: a named pipe or a device is opened without blocking,
+// recognised from the open descriptor and refused. A built-in resource (":/...") is read from
+// the program itself. Copies share the one descriptor, which is closed with the last copy.
+class OpenFile {
+ public:
+  OpenFile() = default;
+
+  // Opens `path`; without success returns a closed file and puts into *why the end of a
+  // German sentence about the file ("wurde nicht gefunden", "ist eine benannte Pipe, keine
+  // gewöhnliche Datei").
+  static OpenFile Open(const QString& path, QString* why);
+
+  bool isOpen() const { return data_ != nullptr; }
+  const FileIdentity& identity() const;
+  qint64 size() const { return identity().size; }
+
+  // Reads up to `count` bytes from `offset`: the number read, 0 at the end, -1 on an error.
+  // Safe to call from several threads at once.
+  qint64 ReadAt(qint64 offset, char* buffer, qint64 count) const;
+
+ private:
+  struct Data;
+  std::shared_ptr<const Data> data_;
+};
+
+// Whether a file name holds a character that no file name can hold here and that a
+// script should not hold: a NUL or another control character. Returns the first one
+// written out as Escaped writes it ("\0", "\x1b"), or an empty string.
+QString ControlCharacterIn(const QString& name);
 
 // What `path` is when it is there but is not an ordinary file, which could not be read
 // or would block the reader: "ein Ordner", "eine benannte Pipe", "ein Gerät", "ein

@@ -1,37 +1,24 @@
 #include "platform/picture.h"
 
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPaintDevice>
 #include <QPainter>
-#include <future>
 #include <map>
 #include <mutex>
 
 #include "platform/background.h"
 #include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/picture_decoder.h"
 #include "platform/terminal.h"
 
 namespace platform {
 namespace {
 
-// The picture's pixels at `target`. A picture to be shown at half its size or less is
-// decoded directly at reduced size: JPEG decodes at 1/2, 1/4 or 1/8 for almost nothing.
-QImage Decode(const QString& path, QSize natural, QSize target, QString* error) {
-  QImageReader reader(path);
-  reader.setAutoTransform(false);
-  const bool reduced =
-      target.width() * 2 <= natural.width() && target.height() * 2 <= natural.height();
-  if (reduced) reader.setScaledSize(target);
-  QImage image = reader.read();
-  if (image.isNull()) {
-    *error = reader.errorString();
-    return image;
-  }
-  if (image.size() == target) return image;
-  return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
+struct Decoded {
+  QImage image;
+  QString why;  // why there is no image
+};
+
+std::pair<int, int> Key(QSize size) { return {size.width(), size.height()}; }
 
 }  // namespace
 
@@ -43,51 +30,44 @@ QSize DevicePixels(const QPaintDevice* device, QSize logical) {
 
 struct Picture::Data {
   QString path;
-  QSize size;
-  bool opaque = false;
+  OpenFile file;
+  decoding::Header header;
   std::mutex mutex;
   // Every size the picture is drawn at: a button texture is the face of buttons of three
   // sizes and the background of a bar, and none of them should push another out.
   std::map<std::pair<int, int>, QImage> images;
-  std::map<std::pair<int, int>, std::shared_future<QImage>> pending;  // decodes ahead
+  std::map<std::pair<int, int>, Later<Decoded>> pending;  // decodes ahead
   QString place;        // what the picture is, for a failure message
   QString decodeError;  // why the last decode gave no pixels
 };
 
-namespace {
-
-std::pair<int, int> Key(QSize size) { return {size.width(), size.height()}; }
-
-}  // namespace
-
-Picture Picture::Load(const QString& path, QString* error) {
-  // A named pipe or a device would block the reader: refused before it is opened.
-  if (const QString why = WhyNotReadable(path); !why.isEmpty()) {
-    *error = QStringLiteral("Die Bilddatei \"%1\" %2.").arg(Escaped(path), why);
-    return {};
-  }
-  QImageReader reader(path);
-  const QSize size = reader.size();
-  if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
-    *error = QStringLiteral("Die Datei \"%1\" ist kein lesbares Bild (%2).")
-                 .arg(Escaped(path), reader.errorString());
-    return {};
-  }
+Picture Picture::Open(const QString& path, QString* why) {
+  OpenFile file = OpenFile::Open(path, why);
+  if (!file.isOpen()) return {};
+  decoding::Header header;
+  if (!decoding::ReadHeader(file, &header, why)) return {};
   Picture picture;
   picture.data_ = std::make_shared<Data>();
   picture.data_->path = path;
-  picture.data_->size = size;
-  const QImage::Format format = reader.imageFormat();
-  picture.data_->opaque =
-      format != QImage::Format_Invalid && !QImage::toPixelFormat(format).alphaUsage();
+  picture.data_->file = std::move(file);
+  picture.data_->header = std::move(header);
   return picture;
 }
 
-QSize Picture::size() const { return data_ ? data_->size : QSize(); }
+Picture Picture::Load(const QString& path, QString* error) {
+  QString why;
+  Picture picture = Open(path, &why);
+  if (picture.isNull()) *error = QStringLiteral("Die Bilddatei \"%1\" %2.").arg(Escaped(path), why);
+  return picture;
+}
 
-bool Picture::opaque() const { return data_ && data_->opaque; }
+QSize Picture::size() const { return data_ ? data_->header.size : QSize(); }
+
+bool Picture::opaque() const { return data_ && data_->header.opaque; }
 
 QString Picture::path() const { return data_ ? data_->path : QString(); }
+
+FileIdentity Picture::identity() const { return data_ ? data_->file.identity() : FileIdentity(); }
 
 QString Picture::place() const { return data_ ? data_->place : QString(); }
 
@@ -100,40 +80,56 @@ void Picture::Prefetch(QSize target) const {
   std::lock_guard lock(data_->mutex);
   const auto key = Key(target);
   if (data_->images.count(key) || data_->pending.count(key)) return;
-  data_->pending[key] = Ahead<QImage>([path = data_->path, natural = data_->size, target] {
-    QString error;
-    return Decode(path, natural, target, &error);
+  // The decode holds the picture's data, not the picture: dropped pictures are not kept
+  // alive by a queue.
+  data_->pending[key] = Ahead<Decoded>([file = data_->file, header = data_->header, target] {
+    Decoded decoded;
+    decoded.image = decoding::Decode(file, header, target, &decoded.why);
+    return decoded;
   });
 }
 
-QImage Picture::imageAt(QSize target) const {
-  if (!data_ || target.isEmpty()) return {};
+bool Picture::Decode(QSize target, QString* why) const {
+  if (!data_ || target.isEmpty()) return false;
   std::unique_lock lock(data_->mutex);
   const auto key = Key(target);
-  if (const auto done = data_->images.find(key); done != data_->images.end()) return done->second;
+  if (data_->images.count(key)) return true;
+  Decoded decoded;
   if (const auto ahead = data_->pending.find(key); ahead != data_->pending.end()) {
-    // Decoding this size has begun: finishing it is never slower than starting again.
-    const std::shared_future<QImage> pending = ahead->second;
+    // Work under way is waited for; work not yet begun is done here, now.
+    const Later<Decoded> pending = ahead->second;
     data_->pending.erase(ahead);
     lock.unlock();
-    QImage image = pending.get();
-    lock.lock();
-    if (!image.isNull()) return data_->images[key] = image;
+    decoded = pending.get();
+  } else {
+    lock.unlock();
+    decoded.image = decoding::Decode(data_->file, data_->header, target, &decoded.why);
   }
-  // A decode that failed ahead is tried again here, so that its failure is told now.
-  QImage image = Decode(data_->path, data_->size, target, &data_->decodeError);
-  if (!image.isNull()) data_->images[key] = image;
-  return image;
+  lock.lock();
+  if (decoded.image.isNull()) {
+    data_->decodeError = decoded.why;
+    *why = decoded.why;
+    return false;
+  }
+  data_->images[key] = decoded.image;
+  return true;
+}
+
+QImage Picture::imageAt(QSize target) const {
+  QString why;
+  if (!Decode(target, &why)) return {};
+  std::lock_guard lock(data_->mutex);
+  return data_->images[Key(target)];
 }
 
 QImage Picture::imageToDraw(QSize target) const {
   const QImage image = imageAt(target);
   if (image.isNull() && !isNull()) {
-    // The header was readable when the picture was loaded, the pixels are not (the file
-    // was damaged or taken away since). A failure cannot leave a paint event half done:
-    // it is raised as soon as control is back in the event loop.
-    FailSoon(place() + QStringLiteral("Die Bilddatei \"%1\" lässt sich nicht dekodieren (%2).")
-                           .arg(Escaped(path()), data_->decodeError));
+    // The header was readable when the picture was loaded, the pixels are not. A failure
+    // cannot leave a paint event half done: it is raised as soon as control is back in the
+    // event loop.
+    FailSoon(place() +
+             QStringLiteral("Die Bilddatei \"%1\" %2.").arg(Escaped(path()), data_->decodeError));
   }
   return image;
 }
@@ -156,9 +152,7 @@ qsizetype Picture::heldBytes() const {
   qsizetype bytes = 0;
   for (const auto& [size, image] : data_->images) bytes += image.sizeInBytes();
   for (const auto& [size, ahead] : data_->pending) {
-    if (ahead.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-      bytes += ahead.get().sizeInBytes();
-    }
+    if (ahead.ready()) bytes += ahead.get().image.sizeInBytes();
   }
   return bytes;
 }
@@ -167,6 +161,16 @@ void Picture::releasePixels() const {
   if (!data_) return;
   std::lock_guard lock(data_->mutex);
   data_->images.clear();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Picture::closeFile() const {
+  if (!data_) return;
+  std::lock_guard lock(data_->mutex);
+  data_->file = OpenFile();
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/files.h"
+
 class QPainter;
 class QPaintDevice;
 
@@ -18,19 +20,26 @@ QSize DevicePixels(const QPaintDevice* device, QSize logical);
 // A picture as the controls hold it: its natural size, read from the file's header,
 // and its pixels, decoded when they are first drawn and only at the sizes they are drawn
 // at, each kept once decoded. Copies share the decodes, so a picture loaded into several
-// controls is decoded once per size.
+// controls is decoded once per size. The file is opened once, when the picture is loaded,
+// and every decode reads what was opened then.
 class Picture {
  public:
   Picture() = default;
 
-  // Reads the header of an image file (or a resource). Returns a null picture and puts
-  // the reason into *error when the file is missing or is not a picture we can read.
+  // Opens an image file (or a resource) and reads its header. Returns a null picture and
+  // puts the reason into *error when the file is missing, is not a picture we can read, or
+  // would cost more than the bound to decode: "Die Bilddatei "..." wurde nicht gefunden."
   static Picture Load(const QString& path, QString* error);
+  // The same, with the reason as the end of a sentence about the file ("wurde nicht
+  // gefunden", "braucht zum Entschlüsseln mehr als 512 MB Speicher (...)").
+  static Picture Open(const QString& path, QString* why);
 
   bool isNull() const { return !data_; }
   QSize size() const;   // natural size in pixels
   bool opaque() const;  // no transparent pixels (a JPEG, say)
   QString path() const;
+  // The identity of the file as it was opened.
+  FileIdentity identity() const;
   // What the picture is to the program, put in front of a message about it, such as "Das
   // Bild der Folie 3 kann nicht geladen werden."; shared by every copy.
   QString place() const;
@@ -39,8 +48,13 @@ class Picture {
   // The pixels scaled to `target` (the natural size for an unscaled picture). A picture
   // to be shown at half its size or less is decoded directly at reduced size, so a large
   // photo costs neither the time nor the memory of a full decode. Returns a null image
-  // when the file can no longer be decoded.
+  // when the picture does not decode whole.
   QImage imageAt(QSize target) const;
+
+  // Decodes the pixels at `target` now unless they are decoded already: a decode that has
+  // begun ahead is waited for, one that has not is done here. False, with the end of a
+  // sentence about the file in *why, when the picture does not decode whole.
+  bool Decode(QSize target, QString* why) const;
 
   // The same for a paint event: pixels that can no longer be decoded are a run-time
   // failure, raised once the paint event is over.
@@ -60,6 +74,11 @@ class Picture {
 
   // Drops the decoded pixels (they are decoded again when next drawn).
   void releasePixels() const;
+
+  // Closes the file, for a holder that needs no more than the size from now on (the
+  // checker keeps every picture of a folder to measure, and would otherwise keep as many
+  // files open). Pixels not yet decoded can then no longer be.
+  void closeFile() const;
 
  private:
   struct Data;

@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  qt6-base-dev libgl-dev libxss-dev
+  qt6-base-dev libgl-dev libxss-dev libjpeg-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils xdg-utils file openbox
+  xvfb xauth xdotool imagemagick time x11-utils xdg-utils file openbox
   x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy weston qt6-wayland
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   fonts-liberation fonts-dejavu-core

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "platform/field_reader.h"
 #include "platform/files.h"
 #include "platform/picture.h"
+#include "platform/terminal.h"
 #include "platform/twips.h"
 #include "platform/windows1252.h"
 #include "show/demo_folder.h"
@@ -266,6 +266,8 @@ class Checker {
   // name that is there.
   bool CheckName(const Slide& slide) {
     if (slide.name == slide.shown.picture) return true;
+    // A name no file can have is said once, where the picture is checked.
+    if (!platform::ControlCharacterIn(slide.shown.picture).isEmpty()) return true;
     const bool cutExists = QFileInfo::exists(demo::PicturePath(datenpfad_, slide.shown.picture));
     AtField(slide, 1, Severity::Error,
             QStringLiteral("Der Bildname \"%1\" hat %2 Zeichen; die Vorführung liest nur die "
@@ -322,6 +324,14 @@ class Checker {
               QStringLiteral("Feld 1 nennt kein Bild: die Vorführung bricht hier ab."));
       return nullptr;
     }
+    if (const QString control = platform::ControlCharacterIn(name); !control.isEmpty()) {
+      AtField(slide, 1, Severity::Error,
+              QStringLiteral("Der Bildname \"%1\" enthält das Steuerzeichen %2; so kann keine "
+                             "Datei heißen: die Vorführung bricht bei Folie %3 ab.")
+                  .arg(platform::Escaped(name), control)
+                  .arg(slide.record));
+      return nullptr;
+    }
     const QString path = demo::PicturePath(datenpfad_, name);
     if (!platform::IsInsideFolder(datenpfad_, path)) {
       AtField(slide, 1, Severity::Error,
@@ -356,29 +366,23 @@ class Checker {
   }
 
   void Examine(const QString& path, const QString& relative, PictureFile* picture) {
-    const auto error = [&](const QString& text) { Add(relative, 0, 0, 0, Severity::Error, text); };
-    // The show's own words for a file that cannot be read: it refuses it the same way.
-    if (const QString why = platform::WhyNotReadable(path); !why.isEmpty()) {
-      error(QStringLiteral("Die Datei %1.").arg(why));
+    // The show's own loader and decoder decide, with the show's words: a file the show
+    // cannot open, a picture it refuses for its cost or that does not decode whole is an
+    // error here too, and the show stops at the first slide that shows it. Every pixel is
+    // decoded, at an eighth of the size where the format makes that cheap.
+    QString why;
+    const platform::Picture header = platform::Picture::Open(path, &why);
+    if (header.isNull() || !header.Decode(QSize(std::max(1, header.size().width() / 8),
+                                                std::max(1, header.size().height() / 8)),
+                                          &why)) {
+      Add(relative, 0, 0, 0, Severity::Error,
+          QStringLiteral("Die Datei %1. Die Vorführung bricht bei Folie %2 ab.")
+              .arg(why)
+              .arg(picture->slides.front()));
       return;
     }
-    QString loadError;
-    const platform::Picture header = platform::Picture::Load(path, &loadError);
-    if (header.isNull()) {
-      error(QStringLiteral("Das ist kein Bild, das die Vorführung lesen kann."));
-      return;
-    }
-    // Every pixel is decoded, at an eighth of the size where the format makes that cheap.
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
-      reader.setScaledSize(
-          QSize(std::max(1, header.size().width() / 8), std::max(1, header.size().height() / 8)));
-    }
-    if (reader.read().isNull()) {
-      error(QStringLiteral("Das Bild lässt sich nicht dekodieren (%1).").arg(reader.errorString()));
-      return;
-    }
+    header.releasePixels();
+    header.closeFile();
     picture->usable = true;
     picture->picture = header;
   }

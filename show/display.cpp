@@ -14,12 +14,24 @@ using platform::RuntimeFailure;
 
 namespace {
 
+QString SlidePlace(int n) {
+  return QStringLiteral("Das Bild der Folie %1 kann nicht geladen werden.\n").arg(n);
+}
+
 // The picture of slide n, named by the script relative to the data folder: one held from
 // before, or read afresh. Without one, a null picture and the message that says why.
 platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad,
                                    const QString& name, int n, QString* failure) {
+  const QString place = SlidePlace(n);
+  if (const QString control = platform::ControlCharacterIn(name); !control.isEmpty()) {
+    // No file can be named so; the part of the name before a NUL must not be taken for it.
+    *failure = place + QStringLiteral(
+                           "Die Bilddatei \"%1\" hat im Namen das Steuerzeichen %2, "
+                           "das kein Dateiname enthalten kann.")
+                           .arg(platform::Escaped(datenpfad + name), control);
+    return {};
+  }
   const QString path = demo::PicturePath(datenpfad, name);
-  const QString place = QStringLiteral("Das Bild der Folie %1 kann nicht geladen werden.\n").arg(n);
   if (!platform::IsInsideFolder(datenpfad, path)) {
     *failure = place + QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".")
                            .arg(platform::Escaped(path), platform::Escaped(datenpfad));
@@ -72,6 +84,15 @@ void morvix_demo::demoshow(int n) {
   const platform::Picture picture =
       FindSlidePicture(slidePictures_, datenpfad, slide.picture, n, &failure);
   if (picture.isNull()) throw RuntimeFailure(failure);
+  // The picture is decoded whole, at the size it will be drawn at, before anything of its
+  // slide changes: a picture that does not decode fails here, not as a grey box behind
+  // a caption that is already shown. A decode begun ahead is waited for; its cost is
+  // bounded by the decoder.
+  if (QString why; !picture.Decode(DrawnSize(picture), &why)) {
+    throw RuntimeFailure(
+        SlidePlace(n) +
+        QStringLiteral("Die Bilddatei \"%1\" %2.").arg(platform::Escaped(picture.path()), why));
+  }
   Picture6->setPicture(picture);
   Image6->setPicture(picture);
   zentrieren();

@@ -1,13 +1,14 @@
 #include "show/slide_pictures.h"
 
-#include <QFileInfo>
+#include <algorithm>
 
 platform::Picture SlidePictures::Find(const QString& path) {
   for (auto it = held_.begin(); it != held_.end(); ++it) {
     if (it->path != path) continue;
-    const QFileInfo file(path);
-    if (file.lastModified() != it->modified || file.size() != it->bytes) {
-      held_.erase(it);  // changed on disk: read afresh
+    QString why;
+    const platform::OpenFile file = platform::OpenFile::Open(path, &why);
+    if (!file.isOpen() || file.identity() != it->picture.identity()) {
+      held_.erase(it);  // gone, unreadable or changed on disk: read afresh
       return {};
     }
     std::rotate(held_.begin(), it, it + 1);
@@ -17,7 +18,6 @@ platform::Picture SlidePictures::Find(const QString& path) {
 }
 
 void SlidePictures::Keep(const QString& path, const platform::Picture& picture) {
-  const QFileInfo file(path);
-  held_.insert(held_.begin(), {path, file.lastModified(), file.size(), picture});
+  held_.insert(held_.begin(), {path, picture});
   if (held_.size() > kHeld) held_.resize(kHeld);
 }

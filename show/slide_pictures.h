@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/picture.h"
 
 // The slide pictures the show holds: the one on the screen, the one before it and the one
@@ -11,15 +11,16 @@
 // are held; the one used longest ago goes first.
 class SlidePictures {
  public:
-  // The picture of the file at `path` if it is held and the file is unchanged since.
+  // The picture of the file at `path` if it is held and the file is still the one it was
+  // read from: the file opens again, and its inode, size, modification and change times
+  // are unchanged (a file replaced by another of the same size and time has another inode
+  // or change time). Otherwise a null picture, and the file is read afresh.
   platform::Picture Find(const QString& path);
   void Keep(const QString& path, const platform::Picture& picture);
 
  private:
   struct Held {
     QString path;
-    QDateTime modified;
-    qint64 bytes = 0;
     platform::Picture picture;
   };
   static constexpr std::size_t kHeld = 3;

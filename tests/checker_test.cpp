@@ -126,7 +126,14 @@ const std::vector<BrokenFolder> kFolders = {
        file.close();
        Script(f, kGood);
      },
-     {{"daten/p.jpg", 0, 0, 0, Severity::Error, "lässt sich nicht dekodieren"}}},
+     {{"daten/p.jpg", 0, 0, 0, Severity::Error,
+       "braucht zum Entschlüsseln mehr als 512 MB Speicher (65000 × 65000 Pixel)"}}},
+    {"PictureNameWithANul",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record(QString("p.jpg") + QChar(0) + "x", "12", "", "x"));
+     },
+     {{"morvix.dmo", 1, 1, 1, Severity::Error, "enthält das Steuerzeichen \\0"}}},
     {"NameLeavesTheDataFolder",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");

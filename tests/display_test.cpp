@@ -10,9 +10,11 @@
 #include "platform/application.h"
 #include "platform/background.h"
 #include "platform/failure.h"
+#include "platform/terminal.h"
 #include "platform/twips.h"
 #include "show/slide_pictures.h"
 #include "tests/fixture.h"
+#include "tests/hostile_pictures.h"
 
 namespace {
 
@@ -160,6 +162,7 @@ TEST_P(BadPictureTest, FailsNamingTheFileAndSlide) {
     EXPECT_TRUE(failure.message().contains(QString::fromUtf8(GetParam().says))) << failure.what();
   }
   EXPECT_EQ(window->Label1->Caption(), "a") << "the failed slide sets no caption";
+  EXPECT_EQ(window->Image6->picture().path(), folder.path() + "daten/q.jpg") << "nor its picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,7 +171,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadPicture{"missing", [](const DemoFolder&) {}, "wurde nicht gefunden"},
         BadPicture{"not_a_picture",
                    [](const DemoFolder& f) { f.WriteBytes("daten/p.jpg", "kein Bild"); },
-                   "ist kein lesbares Bild"},
+                   "ist kein Bild, das die Vorführung lesen kann"},
+        // Its header reads; its data do not (Qt would draw a grey box).
+        BadPicture{
+            "cut_short",
+            [](const DemoFolder& f) {
+              f.WriteBytes("daten/p.jpg", hostile::CutShort(hostile::Jpeg({300, 200}, false), 0.6));
+            },
+            "lässt sich nicht dekodieren: die Datei endet mitten in den Bilddaten"},
+        BadPicture{"too_costly",
+                   [](const DemoFolder& f) {
+                     f.WriteBytes(
+                         "daten/p.jpg",
+                         hostile::ClaimingSize(hostile::Jpeg({64, 64}, true), {30000, 30000}));
+                   },
+                   "braucht zum Entschlüsseln mehr als 512 MB Speicher"},
         BadPicture{"a_folder", [](const DemoFolder& f) { QDir(f.path()).mkpath("daten/p.jpg"); },
                    "ist ein Ordner"},
         // Opening a named pipe would wait for a writer for ever.
@@ -184,20 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "liegt nicht im Datenordner"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DisplayTest, PictureGoneBeforeItIsDrawnFailsAfterThePaint) {
+// The file is read from what was opened when the slide was loaded: a picture taken away
+// after that still draws, at any size.
+TEST_F(DisplayTest, PictureGoneAfterItsSlideWasShownStillDraws) {
   OneSlide(3000, 4005);
   window->demoshow(1);
   ASSERT_TRUE(QFile::remove(folder.path() + "daten/p.jpg"));
-  EXPECT_TRUE(window->Image6->picture().imageAt(QSize(10, 10)).isNull());
-  // Drawing it raises the failure from the event loop, where the application reports it.
-  QString reported;
-  platform::SetFailureHandlerForTesting(
-      [&](const platform::RuntimeFailure& failure) { reported = failure.message(); });
-  window->Image6->picture().imageToDraw(QSize(10, 10));
-  EXPECT_TRUE(reported.isEmpty()) << "not while painting";
-  QCoreApplication::processEvents();
-  platform::SetFailureHandlerForTesting(nullptr);
-  EXPECT_TRUE(reported.contains(folder.path() + "daten/p.jpg")) << reported.toStdString();
+  window->Image6->picture().releasePixels();
+  EXPECT_FALSE(window->Image6->picture().imageAt(QSize(10, 10)).isNull());
 }
 
 // A picture whose header read when the slide was loaded but whose pixels no longer decode
@@ -224,6 +235,27 @@ TEST_F(DisplayTest, PixelsThatDoNotDecodeFailNamingTheSlide) {
   EXPECT_TRUE(reported.contains("Das Bild der Folie 2")) << reported.toStdString();
   EXPECT_TRUE(reported.contains(folder.path() + "daten/p.jpg")) << reported.toStdString();
   EXPECT_TRUE(reported.contains("lässt sich nicht dekodieren")) << reported.toStdString();
+}
+
+// A NUL would cut the name short for the system: the picture of the part before it must
+// not be shown in its place.
+TEST_F(DisplayTest, AControlCharacterInAPictureNameFailsAtItsSlide) {
+  folder.WritePicture("p.jpg", 10, 10);
+  for (const QChar control : {QChar(0), QChar(0x1b)}) {
+    folder.WriteScript("s.dmo", Record(QString("p.jpg") + control + "x", "12", "", "a"));
+    window->List2->Clear();
+    window->dmo_laden("s.dmo");
+    try {
+      window->demoshow(1);
+      FAIL() << "the slide should have failed";
+    } catch (const platform::RuntimeFailure& failure) {
+      EXPECT_TRUE(failure.message().contains("Folie 1")) << failure.what();
+      EXPECT_TRUE(
+          failure.message().contains("Steuerzeichen " + platform::Escaped(QString(control))))
+          << failure.what();
+    }
+    EXPECT_NE(window->Label1->Caption(), "a");
+  }
 }
 
 // A control character in a picture's name is written out in the message, which stays
@@ -345,6 +377,37 @@ TEST_F(AheadTest, APictureThatFailsAheadFailsWhenItsSlideIsShown) {
     EXPECT_TRUE(failure.message().contains("Das Bild der Folie 2")) << failure.what();
     EXPECT_TRUE(failure.message().contains("wurde nicht gefunden")) << failure.what();
   }
+}
+
+// A file made a named pipe between its decode ahead and the showing of its slide: the slide
+// fails at once, naming what the file now is, instead of waiting for a writer.
+TEST_F(AheadTest, APictureThatBecameANamedPipeFailsAtItsSlide) {
+  Start({{300, 200}, {400, 300}});
+  platform::WaitForBackground();
+  const QString path = folder.path() + "daten/f2.jpg";
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  try {
+    window->Command5_Click(3);
+    FAIL() << "slide 2 is a named pipe now";
+  } catch (const platform::RuntimeFailure& failure) {
+    EXPECT_TRUE(failure.message().contains("Folie 2")) << failure.what();
+    EXPECT_TRUE(failure.message().contains("ist eine benannte Pipe")) << failure.what();
+  }
+  EXPECT_EQ(window->Label1->Caption(), "f1.jpg");
+}
+
+// Where the system starts no thread, each slide is decoded on the user-interface thread
+// before it is shown.
+TEST_F(AheadTest, WithoutThreadsEachSlideIsDecodedBeforeItIsShown) {
+  platform::FailThreadStartsForTesting(true);
+  Start({{300, 200}, {1300, 700}, {200, 300}});
+  for (int n = 2; n <= 3; ++n) {
+    window->Command5_Click(3);
+    ASSERT_EQ(window->nr, n);
+    EXPECT_TRUE(DecodedForItsPaint()) << "slide " << n;
+  }
+  platform::FailThreadStartsForTesting(false);
 }
 
 TEST(SlidePictures, HoldsThreeAndReadsAChangedFileAfresh) {

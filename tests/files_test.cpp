@@ -109,4 +109,30 @@ TEST_F(FilesTest, ALinkThatLeadsOutOfTheFolderIsOutside) {
   EXPECT_FALSE(platform::IsInsideFolder(daten, daten + "../geheim.jpg"));
 }
 
+// A name differing only in letter case is found by comparing names: characters that a
+// wildcard pattern would read ("[", "]", "*", "?") are only characters.
+TEST_F(FilesTest, ANameInOtherLetterCaseIsFoundAsAName) {
+  Write("BILD[1].JPG");
+  Write("stern.jpg");
+  Write("F?.JPG");
+  const QString folder = dir.path() + '/';
+  const struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"bild[1].jpg", "BILD[1].JPG"}, {"*.jpg", "*.jpg"},  // no such file: the name asked for comes
+                                                           // back
+      {"f?.jpg", "F?.JPG"},           {"s?ern.jpg", "s?ern.jpg"}, {"STERN.JPG", "stern.jpg"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::ResolveInFolder(folder, c.asked), folder + c.found) << c.asked;
+  }
+}
+
+TEST(ControlCharacters, AreFoundAndWrittenSoTheyCanBeSeen) {
+  EXPECT_EQ(platform::ControlCharacterIn(QString("bild") + QChar(0) + ".jpg"), "\\0");
+  EXPECT_EQ(platform::ControlCharacterIn("bild\x1b.jpg"), "\\x1b");
+  EXPECT_EQ(platform::ControlCharacterIn("bild.jpg"), "");
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 // Run-time failures: a message box names the file, and once it is confirmed the program
 // ends with status 1.
+#include <sys/stat.h>
+
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QThread>
 #include <vector>
 
@@ -87,6 +91,123 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ScriptTooLarge", kRot, {places::kDemo}, "morvix.dmo", HugeScript},
         FailureCase{"ScriptInUtf16", kRot, {places::kDemo}, "morvix.dmo", Utf16Script}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A picture whose header reads but whose data break off: the show says so at its slide,
+// and nothing of that slide reaches the screen, neither a grey box nor its caption.
+TEST_F(Scenario, ACutShortPictureFailsBeforeItsSlideIsShown) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
+  QImage picture(400, 300, QImage::Format_RGB32);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 400; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  }
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QImageWriter(&buffer, "jpg").write(picture));
+  ASSERT_TRUE(folder_.WriteFile(QStringLiteral("daten/kaputt.jpg"), jpeg.left(jpeg.size() / 2)));
+  ASSERT_TRUE(folder_.WriteScript(
+      Record(QStringLiteral("rot.jpg"), QStringLiteral("Eins")) +
+      Record(QStringLiteral("kaputt.jpg"),
+             QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"))));
+  ASSERT_TRUE(visitor_->Start());
+  for (const QRect& button : {places::kDemo, places::kStarten}) {
+    ASSERT_TRUE(
+        visitor_->WaitForScreen([button](const ClientView& v) { return ButtonShown(v, button); }));
+    ASSERT_TRUE(visitor_->Press(button));
+  }
+  // Slide 1 is up: its red picture, and below the show area its caption.
+  const QRect below(0, places::kShowArea.bottom() + 1, places::kClient.width(),
+                    places::kClient.height() - places::kShowArea.bottom() - 1);
+  QImage before;
+  ASSERT_TRUE(visitor_->WaitForScreen([&](const ClientView& v) -> ::testing::AssertionResult {
+    const SlidePlace place = FitSlide({400, 300});
+    if (!Near(v.At(place.box.center()), Qt::red))
+      return ::testing::AssertionFailure() << "no slide 1";
+    before = v.screen.copy(below.translated(v.origin));
+    return ::testing::AssertionSuccess();
+  }));
+  ASSERT_TRUE(visitor_->Press(places::kVor));
+
+  Window box;
+  ASSERT_TRUE(visitor_->WaitForWindow(kFailureTitle, true, &box));
+  // Nothing below the show area has changed: the caption of slide 2 never appeared. The
+  // slide 1 picture is still there.
+  ASSERT_TRUE(visitor_->WaitForScreen([&](const ClientView& v) -> ::testing::AssertionResult {
+    if (v.screen.copy(below.translated(v.origin)) != before) {
+      return ::testing::AssertionFailure() << "the caption bar changed";
+    }
+    // The message box covers the middle of the picture; its top left corner is free.
+    if (!Near(v.At(FitSlide({400, 300}).box.topLeft() + QPoint(8, 8)), Qt::red)) {
+      return ::testing::AssertionFailure() << "slide 1 is gone";
+    }
+    return ::testing::AssertionSuccess();
+  }));
+  ASSERT_TRUE(display_->Key(box.id, QStringLiteral("Return")));
+  int status = -1;
+  ASSERT_TRUE(visitor_->WaitForExit(&status));
+  EXPECT_EQ(status, 1);
+  const QString errors = visitor_->ErrorOutput();
+  EXPECT_TRUE(errors.contains(QStringLiteral("Folie 2"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(folder_.programFolder() + QStringLiteral("/daten/kaputt.jpg")))
+      << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("die Datei endet mitten in den Bilddaten")))
+      << errors.toStdString();
+}
+
+// A picture made a named pipe after it was decoded ahead: opening it again before its
+// slide finds what it is now, and the show fails there with the message instead of waiting
+// for a writer for ever.
+TEST_F(Scenario, APictureThatBecameANamedPipeFailsInsteadOfHanging) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("zwei.jpg"), {400, 300}, Qt::green));
+  ASSERT_TRUE(
+      folder_.WriteScript(kRot + Record(QStringLiteral("zwei.jpg"), QStringLiteral("Zwei"))));
+  ASSERT_TRUE(visitor_->Start());
+  for (const QRect& button : {places::kDemo, places::kStarten}) {
+    ASSERT_TRUE(
+        visitor_->WaitForScreen([button](const ClientView& v) { return ButtonShown(v, button); }));
+    ASSERT_TRUE(visitor_->Press(button));
+  }
+  ASSERT_TRUE(visitor_->WaitForScreen([](const ClientView& v) -> ::testing::AssertionResult {
+    if (Near(v.At(FitSlide({400, 300}).box.center()), Qt::red))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no slide 1";
+  }));
+  const QString path = folder_.programFolder() + QStringLiteral("/daten/zwei.jpg");
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  ASSERT_TRUE(visitor_->Press(places::kVor));
+  Window box;
+  ASSERT_TRUE(visitor_->WaitForWindow(kFailureTitle, true, &box));
+  ASSERT_TRUE(display_->Key(box.id, QStringLiteral("Return")));
+  int status = -1;
+  ASSERT_TRUE(visitor_->WaitForExit(&status));
+  EXPECT_EQ(status, 1);
+  const QString errors = visitor_->ErrorOutput();
+  EXPECT_TRUE(errors.contains(QStringLiteral("Folie 2"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("ist eine benannte Pipe"))) << errors.toStdString();
+}
+
+// The display goes away under the running program: it ends with status 1 and says so in
+// German, not in the window system's English.
+TEST_F(Scenario, AClosedDisplayIsSaidInGerman) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
+  ASSERT_TRUE(folder_.WriteScript(kRot));
+  ASSERT_TRUE(visitor_->Start());
+  ASSERT_TRUE(
+      visitor_->WaitForScreen([](const ClientView& v) { return ButtonShown(v, places::kDemo); }));
+  display_->Close();
+  int status = -1;
+  ASSERT_TRUE(visitor_->WaitForExit(&status));
+  EXPECT_EQ(status, 1);
+  const QString errors = visitor_->ErrorOutput();
+  EXPECT_TRUE(errors.contains(QStringLiteral("Die Verbindung zum Bildschirm ist abgebrochen")))
+      << errors.toStdString();
+  EXPECT_FALSE(errors.contains(QStringLiteral("connection broke"))) << errors.toStdString();
+}
 
 // From the moment a failure is caught until the program ends, nothing of the show goes on:
 // with a 1 s interval, the screen behind the message box is the same 3 s later, and the

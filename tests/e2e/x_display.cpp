@@ -146,7 +146,9 @@ VirtualDisplay::VirtualDisplay(const std::vector<QRect>& monitors) {
   }
 }
 
-VirtualDisplay::~VirtualDisplay() {
+VirtualDisplay::~VirtualDisplay() { Close(); }
+
+void VirtualDisplay::Close() {
   if (server_.state() == QProcess::NotRunning) return;
   server_.terminate();
   if (!server_.waitForFinished(5000)) {

@@ -50,6 +50,9 @@ class VirtualDisplay {
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
+  // Ends the server, as a visitor who closes the display would.
+  void Close();
+
   // Empty once the server accepts clients; otherwise why it does not.
   const QString& failure() const { return failure_; }
   QString name() const { return name_; }

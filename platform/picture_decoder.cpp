@@ -1,0 +1,468 @@
+#include "platform/picture_decoder.h"
+
+#include <QIODevice>
+#include <QImageReader>
+#include <QtEndian>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <mutex>
+
+// libjpeg's headers need the declarations of <cstdio> before them, and its message codes
+// depend on the configuration that jpeglib.h reads.
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+namespace platform::decoding {
+namespace {
+
+constexpr int kMegabytes = int(kMemoryBound >> 20);
+
+QString TooCostly(QSize size, bool progressive) {
+  return QStringLiteral("braucht zum Entschlüsseln mehr als %1 MB Speicher (%2 × %3 Pixel%4)")
+      .arg(kMegabytes)
+      .arg(size.width())
+      .arg(size.height())
+      .arg(progressive ? QStringLiteral(", progressives JPEG") : QString());
+}
+
+QString NotAPicture() { return QStringLiteral("ist kein Bild, das die Vorführung lesen kann"); }
+
+QString Damaged(const QString& detail) {
+  return QStringLiteral("lässt sich nicht dekodieren: %1").arg(detail);
+}
+
+QString CutShort() { return Damaged(QStringLiteral("die Datei endet mitten in den Bilddaten")); }
+
+QString DamagedData() { return Damaged(QStringLiteral("die Bilddaten sind beschädigt")); }
+
+QString TooManyScans() {
+  return Damaged(QStringLiteral("die Datei besteht aus mehr als %1 Teilbildern (Scans); so "
+                                "viele hat kein gewöhnliches Bild")
+                     .arg(kScanBound));
+}
+
+// Qt's decoders refuse images above their own limit; ours is checked before, from the
+// header, so theirs is set to the same bound.
+void RaiseQtLimitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { QImageReader::setAllocationLimit(kMegabytes); });
+}
+
+// The file as Qt's decoders read it: from the one open descriptor. It notes a read that
+// came short, which for some formats is the only sign of a file cut short.
+class FileDevice : public QIODevice {
+ public:
+  explicit FileDevice(const OpenFile& file) : file_(file) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return file_.size(); }
+  bool seek(qint64 pos) override {
+    if (!QIODevice::seek(pos)) return false;
+    offset_ = pos;
+    return true;
+  }
+  void CountShortReads() { cameShort_ = false; }
+  bool cameShort() const { return cameShort_; }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    const qint64 n = file_.ReadAt(offset_, data, max);
+    if (n < max) cameShort_ = true;
+    if (n > 0) offset_ += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  OpenFile file_;
+  qint64 offset_ = 0;
+  bool cameShort_ = false;
+};
+
+// Whether a GIF file holds its blocks whole. Qt's decoder shows what it has of a GIF cut
+// short without a word; walking the blocks finds the cut. A file that ends right after a
+// whole block and lacks only its closing byte is taken as whole, as every viewer takes it.
+bool GifIsWhole(const OpenFile& file) {
+  qint64 at = 0;
+  const auto byte = [&]() -> int {
+    unsigned char c;
+    if (file.ReadAt(at, reinterpret_cast<char*>(&c), 1) != 1) return -1;
+    ++at;
+    return c;
+  };
+  // Data sub-blocks: a length byte and as many bytes, up to a length of 0.
+  const auto skipBlocks = [&] {
+    for (;;) {
+      const int size = byte();
+      if (size <= 0) return size == 0;
+      at += size;
+    }
+  };
+  const auto table = [](int packed) { return packed & 0x80 ? 3 * (2 << (packed & 7)) : 0; };
+  at = 10;
+  const int screen = byte();
+  if (screen < 0) return false;
+  at = 13 + table(screen);
+  for (;;) {
+    if (at > file.size()) return false;
+    const int introducer = byte();
+    if (introducer < 0) return at == file.size();
+    if (introducer == 0x3B) return true;
+    if (introducer == 0x21) {
+      if (byte() < 0 || !skipBlocks()) return false;
+    } else if (introducer == 0x2C) {
+      at += 8;
+      const int packed = byte();
+      if (packed < 0) return false;
+      at += table(packed) + 1;  // the colour table and the LZW code size
+      if (!skipBlocks()) return false;
+    } else {
+      return false;
+    }
+  }
+}
+
+// ---- JPEG, decoded with libjpeg directly ---------------------------------------------------
+//
+// libjpeg reports errors by a long jump out of its own code. The functions that call it
+// hold no C++ object of their own that a jump could skip; everything they produce goes into
+// the job, which lives with the caller.
+
+struct JpegJob {
+  const OpenFile* file = nullptr;
+  bool headerOnly = false;
+  int denominator = 1;  // decode at 1/denominator of the natural size
+  // What the header says.
+  Header header;
+  // What the decode gives, or why it gave nothing.
+  QImage image;
+  QString why;
+  JOCTET buffer[64 * 1024];
+  qint64 offset = 0;
+};
+
+struct JpegErrors {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  JpegJob* job;
+};
+
+struct JpegSource {
+  jpeg_source_mgr pub;
+  JpegJob* job;
+};
+
+struct JpegProgress {
+  jpeg_progress_mgr pub;
+  JpegJob* job;
+};
+
+[[noreturn]] void Fail(j_common_ptr cinfo, QString (*why)()) {
+  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  errors->job->why = why();
+  std::longjmp(errors->jump, 1);
+}
+
+QString ForErrorCode(int code) {
+  switch (code) {
+    case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE:
+    case JERR_TFILE_CREATE:
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+      return QString();  // said with the picture's size
+    case JERR_NO_SOI:
+      return NotAPicture();
+    default:
+      return DamagedData();
+  }
+}
+
+void ErrorExit(j_common_ptr cinfo) {
+  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  JpegJob* job = errors->job;
+  job->why = ForErrorCode(cinfo->err->msg_code);
+  if (job->why.isEmpty()) job->why = TooCostly(job->header.size, job->header.progressive);
+  std::longjmp(errors->jump, 1);
+}
+
+// Warnings that data are missing or damaged end the decode; libjpeg would go on and fill
+// the rest of the picture with grey. Others (an unknown JFIF version, say) and the trace
+// messages are passed over, and nothing is written to standard error.
+void EmitMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+      Fail(cinfo, CutShort);
+    case JWRN_HIT_MARKER:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+      Fail(cinfo, DamagedData);
+    default:
+      cinfo->err->num_warnings++;
+  }
+}
+
+void OutputMessage(j_common_ptr) {}
+
+// A progressive file of thousands of nearly empty scans costs a pass over the whole picture
+// for each: more than a few hundred are refused.
+void Progress(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kScanBound) {
+    Fail(cinfo, TooManyScans);
+  }
+}
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr cinfo) {
+  auto* source = reinterpret_cast<JpegSource*>(cinfo->src);
+  JpegJob* job = source->job;
+  qint64 n =
+      job->file->ReadAt(job->offset, reinterpret_cast<char*>(job->buffer), sizeof job->buffer);
+  if (n <= 0) {
+    WARNMS(cinfo, JWRN_JPEG_EOF);  // ends the decode (EmitMessage)
+    job->buffer[0] = 0xFF;
+    job->buffer[1] = JPEG_EOI;
+    n = 2;
+  } else {
+    job->offset += n;
+  }
+  source->pub.next_input_byte = job->buffer;
+  source->pub.bytes_in_buffer = static_cast<std::size_t>(n);
+  return TRUE;
+}
+
+void SkipInput(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  auto* source = reinterpret_cast<JpegSource*>(cinfo->src);
+  const auto skip = static_cast<std::size_t>(count);
+  if (skip <= source->pub.bytes_in_buffer) {
+    source->pub.next_input_byte += skip;
+    source->pub.bytes_in_buffer -= skip;
+  } else {
+    source->job->offset += static_cast<qint64>(skip - source->pub.bytes_in_buffer);
+    source->pub.bytes_in_buffer = 0;
+  }
+}
+
+// What a decode of this header takes: the picture at its natural size, and for a file whose
+// scans each hold part of the picture (progressive, or one scan per colour) the coefficients
+// of the whole picture, 128 bytes for every 8 × 8 block of every component.
+void Describe(const jpeg_decompress_struct& cinfo, Header* header) {
+  header->format = "jpeg";
+  header->size = QSize(int(cinfo.image_width), int(cinfo.image_height));
+  header->opaque = true;
+  header->progressive = cinfo.progressive_mode;
+  const qint64 width = cinfo.image_width, height = cinfo.image_height;
+  qint64 cost = width * height * (cinfo.num_components == 1 ? 1 : 4);
+  if (cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components) {
+    int maxH = 1, maxV = 1;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+      maxH = std::max(maxH, cinfo.comp_info[i].h_samp_factor);
+      maxV = std::max(maxV, cinfo.comp_info[i].v_samp_factor);
+    }
+    for (int i = 0; i < cinfo.num_components; ++i) {
+      const qint64 h = cinfo.comp_info[i].h_samp_factor, v = cinfo.comp_info[i].v_samp_factor;
+      const qint64 blocksWide = (width * h + maxH * 8 - 1) / (maxH * 8);
+      const qint64 blocksHigh = (height * v + maxV * 8 - 1) / (maxV * 8);
+      cost += (blocksWide + h - 1) / h * h * ((blocksHigh + v - 1) / v * v) * 128;
+    }
+  }
+  header->cost = cost;
+}
+
+uchar* Allocate(JpegJob* job, int width, int height, QImage::Format format) {
+  job->image = QImage(width, height, format);
+  return job->image.isNull() ? nullptr : job->image.bits();
+}
+
+void ConvertCmykRow(const JSAMPLE* cmyk, QRgb* out, int width) {
+  // Adobe writes CMYK inverted, and so does every file that reaches us in practice.
+  for (int x = 0; x < width; ++x, cmyk += 4) {
+    const int k = cmyk[3];
+    out[x] = qRgb(cmyk[0] * k / 255, cmyk[1] * k / 255, cmyk[2] * k / 255);
+  }
+}
+
+bool RunJpeg(JpegJob* job) {
+  jpeg_decompress_struct cinfo;
+  JpegErrors errors;
+  JpegSource source;
+  JpegProgress progress;
+  cinfo.err = jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = ErrorExit;
+  errors.pub.emit_message = EmitMessage;
+  errors.pub.output_message = OutputMessage;
+  errors.job = job;
+  jpeg_create_decompress(&cinfo);
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  cinfo.mem->max_memory_to_use = kMemoryBound;
+  source.job = job;
+  source.pub.init_source = InitSource;
+  source.pub.fill_input_buffer = FillInput;
+  source.pub.skip_input_data = SkipInput;
+  source.pub.resync_to_restart = jpeg_resync_to_restart;
+  source.pub.term_source = TermSource;
+  source.pub.bytes_in_buffer = 0;
+  source.pub.next_input_byte = nullptr;
+  cinfo.src = &source.pub;
+  progress.job = job;
+  progress.pub.progress_monitor = Progress;
+  cinfo.progress = &progress.pub;
+
+  jpeg_read_header(&cinfo, TRUE);
+  Describe(cinfo, &job->header);
+  if (job->headerOnly || job->header.cost > kMemoryBound) {
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+  }
+
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = static_cast<unsigned>(job->denominator);
+  const bool gray = cinfo.jpeg_color_space == JCS_GRAYSCALE;
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = gray   ? JCS_GRAYSCALE
+                          : cmyk ? JCS_CMYK
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+                                 : JCS_EXT_BGRX;
+#else
+                                 : JCS_EXT_XRGB;
+#endif
+  jpeg_start_decompress(&cinfo);
+  const int width = int(cinfo.output_width), height = int(cinfo.output_height);
+  uchar* bits =
+      Allocate(job, width, height, gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+  if (!bits) ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 0);
+  const qsizetype stride = job->image.bytesPerLine();
+  JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                         JPOOL_IMAGE, cinfo.output_width * 4, 1)
+                            : nullptr;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    uchar* line = bits + stride * cinfo.output_scanline;
+    if (cmyk) {
+      jpeg_read_scanlines(&cinfo, cmykRow, 1);
+      ConvertCmykRow(cmykRow[0], reinterpret_cast<QRgb*>(line), width);
+    } else {
+      JSAMPROW row = line;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+bool IsJpeg(const OpenFile& file) {
+  unsigned char start[3];
+  return file.ReadAt(0, reinterpret_cast<char*>(start), 3) == 3 && start[0] == 0xFF &&
+         start[1] == 0xD8 && start[2] == 0xFF;
+}
+
+// The reduction a JPEG is decoded at: the largest of 1/2, 1/4 and 1/8 that still gives at
+// least `target`, costing almost nothing compared with a full decode.
+int Denominator(QSize natural, QSize target) {
+  for (int d : {8, 4, 2}) {
+    if ((natural.width() + d - 1) / d >= target.width() &&
+        (natural.height() + d - 1) / d >= target.height()) {
+      return d;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool ReadHeader(const OpenFile& file, Header* header, QString* why) {
+  if (IsJpeg(file)) {
+    auto job = std::make_unique<JpegJob>();
+    job->file = &file;
+    job->headerOnly = true;
+    if (!RunJpeg(job.get())) {
+      *why = job->why;
+      return false;
+    }
+    *header = job->header;
+  } else {
+    RaiseQtLimitOnce();
+    FileDevice device(file);
+    QImageReader reader(&device);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
+      *why = NotAPicture();
+      return false;
+    }
+    header->size = size;
+    header->format = reader.format();
+    const QImage::Format format = reader.imageFormat();
+    const QPixelFormat pixels = QImage::toPixelFormat(format);
+    header->opaque = format != QImage::Format_Invalid && !pixels.alphaUsage();
+    const qint64 bytesPerPixel =
+        std::max<qint64>(4, format == QImage::Format_Invalid ? 4 : pixels.bitsPerPixel() / 8);
+    header->cost = qint64(size.width()) * size.height() * bytesPerPixel;
+  }
+  if (header->size.isEmpty()) {
+    *why = NotAPicture();
+    return false;
+  }
+  if (header->cost > kMemoryBound) {
+    *why = TooCostly(header->size, header->progressive);
+    return false;
+  }
+  return true;
+}
+
+QImage Decode(const OpenFile& file, const Header& header, QSize target, QString* why) {
+  if (header.cost > kMemoryBound) {
+    *why = TooCostly(header.size, header.progressive);
+    return {};
+  }
+  QImage image;
+  if (header.format == "jpeg") {
+    auto job = std::make_unique<JpegJob>();
+    job->file = &file;
+    job->header = header;
+    job->denominator = Denominator(header.size, target);
+    if (!RunJpeg(job.get())) {
+      *why = job->why;
+      return {};
+    }
+    image = std::move(job->image);
+  } else {
+    RaiseQtLimitOnce();
+    FileDevice device(file);
+    QImageReader reader(&device, header.format);
+    reader.setAutoTransform(false);
+    device.CountShortReads();
+    image = reader.read();
+    if (image.isNull()) {
+      *why = reader.error() == QImageReader::InvalidDataError ||
+                     reader.error() == QImageReader::DeviceError
+                 ? DamagedData()
+                 : Damaged(QStringLiteral("die Bilddaten sind beschädigt oder unvollständig"));
+      return {};
+    }
+    if ((header.format == "bmp" && device.cameShort()) ||
+        (header.format == "gif" && !GifIsWhole(file))) {
+      *why = CutShort();
+      return {};
+    }
+  }
+  if (image.size() == target) return image;
+  return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace platform::decoding

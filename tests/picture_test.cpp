@@ -1,0 +1,359 @@
+// The picture loader and decoder on hostile, damaged and large pictures, and the show's
+// held pictures when their files change.
+#include "platform/picture.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "platform/background.h"
+#include "platform/picture_decoder.h"
+#include "show/checker.h"
+#include "show/slide_pictures.h"
+#include "tests/fixture.h"
+#include "tests/hostile_pictures.h"
+
+namespace {
+
+struct BadPictureFile {
+  const char* name;
+  const char* file;  // in the data folder
+  std::function<QByteArray()> bytes;
+  const char* says;
+};
+
+const char kTooCostly[] = "braucht zum Entschlüsseln mehr als 512 MB Speicher";
+const char kDamaged[] = "lässt sich nicht dekodieren";
+const QSize kHuge(30000, 30000);
+
+const std::vector<BadPictureFile> kBadFiles = {
+    {"ProgressiveJpeg30000", "p.jpg",
+     [] {
+       return hostile::ClaimingSize(hostile::Jpeg({64, 64}, true), kHuge);
+     },
+     kTooCostly},
+    {"BaselineJpeg30000", "p.jpg",
+     [] {
+       return hostile::ClaimingSize(hostile::Jpeg({64, 64}, false), kHuge);
+     },
+     kTooCostly},
+    {"Jpeg65000", "p.jpg",
+     [] {
+       return hostile::ClaimingSize(hostile::Jpeg({64, 64}, false), {65000, 65000});
+     },
+     kTooCostly},
+    // Qt's BMP reader reads no header above about 16384 pixels a side; below that, the cost
+    // decides.
+    {"Bmp30000", "p.bmp", [] { return hostile::Bmp(kHuge, false); },
+     "ist kein Bild, das die Vorführung lesen kann"},
+    {"RleBmp30000", "p.bmp", [] { return hostile::Bmp(kHuge, true); },
+     "ist kein Bild, das die Vorführung lesen kann"},
+    {"Bmp16000", "p.bmp",
+     [] {
+       return hostile::Bmp({16000, 16000}, false);
+     },
+     kTooCostly},
+    {"RleBmp16000", "p.bmp",
+     [] {
+       return hostile::Bmp({16000, 16000}, true);
+     },
+     kTooCostly},
+    {"PngTinyBody30000", "p.png", [] { return hostile::Png(kHuge, false); }, kTooCostly},
+    {"PngDeflateBomb30000", "p.png", [] { return hostile::Png(kHuge, true); }, kTooCostly},
+    {"ScanBomb20000", "p.jpg",
+     [] {
+       return hostile::ScanBomb(20000, {4000, 4000});
+     },
+     "mehr als 300 Teilbildern"},
+    {"ScanBomb100000", "p.jpg", [] { return hostile::ScanBomb(100000); },
+     "mehr als 300 Teilbildern"},
+    {"ProgressiveJpegWithDamagedSecondScan", "p.jpg", [] { return hostile::DamagedSecondScan(); },
+     kDamaged},
+    {"BaselineJpegCutShort", "p.jpg",
+     [] {
+       return hostile::CutShort(hostile::Jpeg({300, 200}, false), 0.6);
+     },
+     kDamaged},
+    {"ProgressiveJpegCutShort", "p.jpg",
+     [] {
+       return hostile::CutShort(hostile::Jpeg({300, 200}, true), 0.6);
+     },
+     kDamaged},
+    {"PngCutShort", "p.png",
+     [] {
+       return hostile::CutShort(hostile::Whole("png", {300, 200}), 0.6);
+     },
+     kDamaged},
+    {"GifCutShort", "p.gif",
+     [] {
+       return hostile::CutShort(hostile::Whole("gif", {300, 200}), 0.6);
+     },
+     kDamaged},
+    {"BmpCutShort", "p.bmp",
+     [] {
+       return hostile::CutShort(hostile::Whole("bmp", {300, 200}), 0.9);
+     },
+     kDamaged},
+    {"RleBmpCutShort", "p.bmp",
+     [] {
+       // Run-length encoded by hand: one run of 300 pixels of colour 1 per row, and no end.
+       QByteArray rle = hostile::Bmp({300, 200}, true);
+       rle.chop(2);
+       for (int row = 0; row < 100; ++row) rle += QByteArray("\xFF\x01\x2D\x01\x00\x00", 6);
+       return rle;
+     },
+     kDamaged},
+};
+
+class BadPictureFileTest : public ::testing::TestWithParam<BadPictureFile> {
+ protected:
+  void SetUp() override {
+    folder.WriteBytes(QStringLiteral("daten/") + GetParam().file, GetParam().bytes());
+  }
+  QString Path() const { return folder.path() + "daten/" + GetParam().file; }
+  DemoFolder folder;
+};
+
+// The show's loader: the header is read when the slide is loaded, the decode follows at
+// the size the slide draws it, or ahead. Each ends as an error, whichever comes first.
+TEST_P(BadPictureFileTest, TheShowsLoaderRefusesIt) {
+  QString why;
+  const platform::Picture picture = platform::Picture::Open(Path(), &why);
+  if (!picture.isNull()) {
+    EXPECT_FALSE(picture.Decode({1016, 600}, &why));
+    // Decoded ahead, the same.
+    const platform::Picture again = platform::Picture::Open(Path(), &why);
+    ASSERT_FALSE(again.isNull());
+    again.Prefetch({508, 300});
+    platform::WaitForBackground();
+    EXPECT_FALSE(again.Decode({508, 300}, &why));
+  }
+  EXPECT_TRUE(why.contains(QString::fromUtf8(GetParam().says))) << why.toStdString();
+}
+
+TEST_P(BadPictureFileTest, TheCheckerCallsItAnErrorAtItsFile) {
+  folder.WriteScript("morvix.dmo", Record(GetParam().file, "12", "", "Folie"));
+  const checker::Report report = checker::CheckFolder(folder.path());
+  ASSERT_EQ(report.findings.size(), 1u);
+  const checker::Finding& finding = report.findings.front();
+  EXPECT_EQ(finding.file, QStringLiteral("daten/") + GetParam().file);
+  EXPECT_EQ(finding.severity, checker::Severity::Error);
+  EXPECT_TRUE(finding.text.contains(QString::fromUtf8(GetParam().says)))
+      << finding.text.toStdString();
+  EXPECT_TRUE(finding.text.contains("Die Vorführung bricht bei Folie 1 ab."))
+      << finding.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, BadPictureFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Pictures a stand PC really meets: the bounds leave them alone.
+struct GoodPicture {
+  const char* name;
+  QSize size;
+  const char* format;
+  bool progressive;
+  QImage::Format pixels;
+};
+
+class GoodPictureTest : public ::testing::TestWithParam<GoodPicture> {};
+
+TEST_P(GoodPictureTest, DecodesAtTheSizeItIsShown) {
+  const GoodPicture& c = GetParam();
+  QImage image(c.size, c.pixels);
+  {
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, c.size.width(), c.size.height());
+    gradient.setColorAt(0, Qt::darkBlue);
+    gradient.setColorAt(1, Qt::yellow);
+    painter.fillRect(image.rect(), gradient);
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("bild.") + c.format);
+  QImageWriter writer(path, c.format);
+  writer.setProgressiveScanWrite(c.progressive);
+  ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+  image = QImage();
+  QString why;
+  const platform::Picture picture = platform::Picture::Open(path, &why);
+  ASSERT_FALSE(picture.isNull()) << why.toStdString();
+  EXPECT_EQ(picture.size(), c.size);
+  const QSize shown = c.size.scaled(1016, 600, Qt::KeepAspectRatio);
+  ASSERT_TRUE(picture.Decode(shown, &why)) << why.toStdString();
+  const QImage pixels = picture.imageAt(shown);
+  EXPECT_EQ(pixels.size(), shown);
+  // Blue at the top left, yellow at the bottom right.
+  EXPECT_GT(qBlue(pixels.pixel(2, 2)), qRed(pixels.pixel(2, 2)));
+  EXPECT_GT(qRed(pixels.pixel(shown.width() - 3, shown.height() - 3)),
+            qBlue(pixels.pixel(shown.width() - 3, shown.height() - 3)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, GoodPictureTest,
+    ::testing::Values(
+        GoodPicture{"Photo8000x6000", {8000, 6000}, "jpg", false, QImage::Format_RGB32},
+        GoodPicture{"ProgressivePhoto8000x6000", {8000, 6000}, "jpg", true, QImage::Format_RGB32},
+        GoodPicture{"Png16Bit6000x4000", {6000, 4000}, "png", false, QImage::Format_RGBX64}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The header of a progressive 8000 × 6000 photo without colour subsampling, the dearest
+// ordinary photo: under the bound.
+TEST(PictureCost, AProgressivePhotoWithFullColourIsUnderTheBound) {
+  QTemporaryDir dir;
+  const QString small = dir.filePath("klein.jpg");
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  ASSERT_TRUE(image.save(dir.filePath("klein.png")));
+  ASSERT_EQ(QProcess::execute("convert", {dir.filePath("klein.png"), "-sampling-factor", "1x1",
+                                          "-interlace", "JPEG", small}),
+            0);
+  QFile file(small);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray large = hostile::ClaimingSize(file.readAll(), {8000, 6000});
+  const platform::OpenFile opened = [&] {
+    QFile out(dir.filePath("gross.jpg"));
+    out.open(QIODevice::WriteOnly);
+    out.write(large);
+    out.close();
+    QString why;
+    return platform::OpenFile::Open(dir.filePath("gross.jpg"), &why);
+  }();
+  platform::decoding::Header header;
+  QString why;
+  ASSERT_TRUE(platform::decoding::ReadHeader(opened, &header, &why)) << why.toStdString();
+  EXPECT_TRUE(header.progressive);
+  // The picture (4 bytes a pixel) and three full planes of coefficients (128 bytes a block).
+  EXPECT_EQ(header.cost, 8000LL * 6000 * 4 + 3LL * 1000 * 750 * 128);
+  EXPECT_LE(header.cost, platform::decoding::kMemoryBound);
+}
+
+// ---- Files opened once ------------------------------------------------------------------------
+
+TEST(OpenFile, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("p.jpg");
+  ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  QString why;
+  EXPECT_TRUE(platform::Picture::Open(path, &why).isNull());
+  EXPECT_EQ(why, "ist eine benannte Pipe, keine gewöhnliche Datei");
+}
+
+TEST(OpenFile, ALoopOfLinksIsSaidInGerman) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::link(dir.filePath("a.jpg"), dir.filePath("b.jpg")));
+  ASSERT_TRUE(QFile::link(dir.filePath("b.jpg"), dir.filePath("a.jpg")));
+  QString why;
+  EXPECT_TRUE(platform::Picture::Open(dir.filePath("a.jpg"), &why).isNull());
+  EXPECT_TRUE(why.contains("Schleife von Verknüpfungen")) << why.toStdString();
+}
+
+// What a file can do between the decode ahead and the showing of its slide. The held
+// picture is taken only while the file is the very one it was read from.
+struct FileChange {
+  const char* name;
+  void (*change)(const QString& path);
+  bool stillHeld;
+};
+
+void KeepTimes(const QString& path, const std::function<void()>& change) {
+  struct stat before;
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+  change();
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+void WriteBlue(const QString& path) {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(path, "JPG"));
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+class HeldPictureTest : public ::testing::TestWithParam<FileChange> {};
+
+TEST_P(HeldPictureTest, IsTakenOnlyWhileItsFileIsUnchanged) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("1.jpg");
+  WriteBlue(path);
+  QString error;
+  const platform::Picture picture = platform::Picture::Load(path, &error);
+  ASSERT_FALSE(picture.isNull());
+  SlidePictures held;
+  held.Keep(path, picture);
+  GetParam().change(path);
+  const platform::Picture found = held.Find(path);
+  EXPECT_EQ(!found.isNull(), GetParam().stillHeld);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, HeldPictureTest,
+    ::testing::Values(FileChange{"Unchanged", [](const QString&) {}, true},
+                      FileChange{"ReadOnly",
+                                 [](const QString& p) { ::chmod(QFile::encodeName(p), 0444); },
+                                 false},  // the change time moves: not provably the same file
+                      FileChange{"ReplacedBySameSizeAndTime",
+                                 [](const QString& p) {
+                                   const QByteArray bytes = ReadAll(p);
+                                   QByteArray other = bytes;
+                                   other[other.size() - 3] = char(other[other.size() - 3] ^ 1);
+                                   KeepTimes(p, [&] {
+                                     QFile::remove(p);
+                                     QFile file(p);
+                                     file.open(QIODevice::WriteOnly);
+                                     file.write(other);
+                                   });
+                                 },
+                                 false},
+                      FileChange{"RewrittenInPlaceWithSameSizeAndTime",
+                                 [](const QString& p) {
+                                   QByteArray bytes = ReadAll(p);
+                                   bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 1);
+                                   KeepTimes(p, [&] {
+                                     QFile file(p);
+                                     file.open(QIODevice::ReadWrite);
+                                     file.write(bytes);
+                                   });
+                                 },
+                                 false},
+                      FileChange{"Removed", [](const QString& p) { QFile::remove(p); }, false},
+                      FileChange{"ANamedPipeNow",
+                                 [](const QString& p) {
+                                   QFile::remove(p);
+                                   mkfifo(QFile::encodeName(p).constData(), 0600);
+                                 },
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The background ---------------------------------------------------------------------------
+
+TEST(Background, WorkNotYetBegunIsDoneByTheOneWhoNeedsIt) {
+  platform::FailThreadStartsForTesting(true);
+  // With no thread to run it, the work runs at once on the calling thread.
+  bool ran = false;
+  platform::RunInBackground([&] { ran = true; });
+  EXPECT_TRUE(ran);
+  const platform::Later<int> later = platform::Ahead<int>([] { return 7; });
+  EXPECT_EQ(later.get(), 7);
+  platform::FailThreadStartsForTesting(false);
+  // Work that waits behind other work is done by its caller, who need not wait.
+  const platform::Later<int> queued([] { return 8; });
+  EXPECT_EQ(queued.get(), 8);
+  queued.Task()();  // the background's turn comes later: it does nothing
+  EXPECT_EQ(queued.get(), 8);
+}
+
+}  // namespace
