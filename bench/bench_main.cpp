@@ -43,6 +43,7 @@ struct BenchFolder {
     WriteText("vga.dmo", "vga.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Bild\"\r\n");
     WriteText("foto.dmo", "foto.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Ein Foto\"\r\n");
     WriteCheckedFolder();
+    WriteLargeScript();
     QFile::copy(path("daten/vga.jpg"), path("daten/vga2.jpg"));
     WriteText("ahead.dmo",
               "vga.jpg,0,0,12,wahr,&H0&,&HFFFFFF&,1,10,\"Eins\"\r\n"
@@ -67,6 +68,23 @@ struct BenchFolder {
     WriteText("pruefung/morvix.dmo", script);
   }
   static constexpr int kCheckedSlides = 100;
+
+  // A script of the largest size read, made as hard to check as it can be: each slide the
+  // show can reach names a missing picture and has a caption of 1,000 characters to lay
+  // out, and after them come as many of the smallest records as fit, each as faulty.
+  void WriteLargeScript() {
+    QDir(dir.path()).mkpath("gross/daten");
+    const QByteArray caption = QByteArray("Messreihe ").repeated(100);
+    const QByteArray reached = "a,0,0,12,,,,,,\"" + caption + "\"\r\n";
+    const QByteArray tiny = "a,,,,,,,,,\r\n";
+    QByteArray script = reached.repeated(kReachedSlides);
+    script += tiny.repeated((kLargeScriptBytes - script.size()) / tiny.size());
+    QFile file(path("gross/morvix.dmo"));
+    file.open(QIODevice::WriteOnly);
+    file.write(script);
+  }
+  static constexpr int kReachedSlides = 32765;
+  static constexpr qint64 kLargeScriptBytes = 64 * 1024 * 1024;
 
   QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -228,6 +246,29 @@ void CheckFolder(benchmark::State& state) {
 }
 BENCHMARK(CheckFolder)->Unit(benchmark::kMillisecond)->Repetitions(11);
 
+// The checker on the script of the largest size read.
+void CheckLargeScript(benchmark::State& state) {
+  const QString checked = folder->path("gross");
+  for (auto _ : state) {
+    const checker::Report report = checker::CheckFolder(checked);
+    if (report.slides <= BenchFolder::kReachedSlides) state.SkipWithError("slides missing");
+    benchmark::DoNotOptimize(report);
+  }
+}
+BENCHMARK(CheckLargeScript)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// Baseline: the show's own load of that script.
+void LoadLargeScript(benchmark::State& state) {
+  morvix_demo window;
+  for (auto _ : state) {
+    window.dmo_laden(QStringLiteral("gross/morvix.dmo"));
+    state.PauseTiming();
+    window.List2->Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(LoadLargeScript)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
 // Baseline: a plain full decode of the folder's pictures.
 void DecodeFolder(benchmark::State& state) {
   const QString pictures = folder->path("pruefung/daten/");
@@ -328,12 +369,18 @@ int main(int argc, char** argv) {
       {"show a slide decoded ahead / decode it", "ShowSlideDecodedAhead", "Decode/vga", 0.3},
       {"check a folder of 100 1024x768 slides / decode its pictures", "CheckFolder", "DecodeFolder",
        1.5},
+      {"check a 64 MB script / load it in the show", "CheckLargeScript", "LoadLargeScript", 25},
   };
   for (const Ratio& r : ratios) ok &= Compare(reporter, r.what, r.measured, r.baseline, r.limit);
   const auto held = reporter.heldMB.find("ShowSlide/foto");
   ok &= Check("memory held for the 6000x4000 slide, MB",
               held == reporter.heldMB.end() ? -1.0 : held->second, 16);
   std::printf("(a full decode of it holds %.1f MB)\n", reporter.heldMB["Decode/foto"]);
+  const double largeCheck = reporter.times["CheckLargeScript"].median;
+  ok &= Check("check a 64 MB script, s", largeCheck < 0 ? -1.0 : largeCheck / 1000, 60);
+  const CheckRun largeRun = CheckAsProgram(folder->path("gross"));
+  ok &= Check("peak memory of --pruefen on a 64 MB script, MB",
+              largeRun.status == 1 ? largeRun.peakMB : -1.0, 512);
   ok &= CheckHostilePictures();
   benchmark::Shutdown();
   return ok ? 0 : 1;

@@ -19,11 +19,9 @@ extern char** environ;
 
 namespace {
 
-struct Run {
-  double seconds = -1;
-  double peakMB = -1;
-  int status = -1;
-};
+using Run = CheckRun;
+
+}  // namespace
 
 // Runs the checker on `folder` as a child process of /usr/bin/time, which reports the peak
 // memory of the checker alone: a process started from this one directly would count the
@@ -61,6 +59,8 @@ Run CheckAsProgram(const QString& folder) {
   posix_spawn_file_actions_destroy(&actions);
   return run;
 }
+
+namespace {
 
 bool Check(const char* what, double value, double limit) {
   const bool ok = value >= 0 && value <= limit;

@@ -1,5 +1,16 @@
 #pragma once
 
+#include <QString>
+
+// One run of `morvix-demo --pruefen FOLDER`: its time in seconds, its own peak memory in MB
+// and its exit status; -1 where it could not be run.
+struct CheckRun {
+  double seconds = -1;
+  double peakMB = -1;
+  int status = -1;
+};
+CheckRun CheckAsProgram(const QString& folder);
+
 // The checker on hostile pictures, each in a demo folder of its own, run as the real
 // program (`morvix-demo --pruefen`): the slowest run in seconds and the highest peak
 // memory in MB, each against its limit. Returns whether both are within their limits.

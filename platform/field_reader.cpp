@@ -1,6 +1,7 @@
 #include "platform/field_reader.h"
 
-#include <QFile>
+#include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -14,15 +15,12 @@
 namespace platform {
 
 std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error) {
-  // A named pipe or a device would block the reader: refused before it is opened.
-  if (const QString why = WhyNotReadable(path); !why.isEmpty()) {
+  // Opened once without blocking and read from what was opened: a named pipe or a device
+  // is refused from the open descriptor, whatever the name pointed at before.
+  QString why;
+  const OpenFile file = OpenFile::Open(path, &why);
+  if (!file.isOpen()) {
     *error = QStringLiteral("Die Datei \"%1\" %2.").arg(Escaped(path), why);
-    return std::nullopt;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                 .arg(Escaped(path), file.errorString());
     return std::nullopt;
   }
   // The whole file is held at once, so its size is bounded before anything is read; and the
@@ -40,12 +38,24 @@ std::optional<FieldReader> FieldReader::Open(const QString& path, QString* error
     tooLarge(file.size());
     return std::nullopt;
   }
-  QByteArray bytes = file.read(kLargestFile + 1);
-  if (file.error() != QFileDevice::NoError) {
-    *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                 .arg(Escaped(path), file.errorString());
-    return std::nullopt;
+  QByteArray bytes;
+  bytes.resize(file.size() + 1);
+  qint64 filled = 0;
+  while (filled < bytes.size()) {
+    const qint64 n = file.ReadAt(filled, bytes.data() + filled, bytes.size() - filled);
+    if (n < 0) {
+      *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2.")
+                   .arg(Escaped(path), ReasonForError(errno));
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    filled += n;
+    // A file that grows while it is read is read up to one byte past the bound.
+    if (filled == bytes.size() && filled <= kLargestFile) {
+      bytes.resize(std::min(filled * 2, kLargestFile + 1));
+    }
   }
+  bytes.truncate(filled);
   if (bytes.size() > kLargestFile) {
     tooLarge(bytes.size());
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "app/morvix_demo.h"
 #include "platform/controls.h"
@@ -28,7 +29,9 @@ namespace checker {
 
 int Report::Count(Severity severity) const {
   int n = 0;
-  for (const Finding& finding : findings) n += finding.severity == severity;
+  for (const Finding& finding : findings) {
+    if (finding.severity == severity) n += 1 + finding.alike;
+  }
   return n;
 }
 
@@ -41,7 +44,16 @@ constexpr float kSmallestReadableFontSize = 5;
 // The position of the current slide is a 16-bit integer that runs two past the last slide
 // before the show ends.
 constexpr int kMostSlides = std::numeric_limits<std::int16_t>::max() - 2;
+// A finding that recurs slide after slide is listed this many times; the next stands for
+// all the rest.
+constexpr int kListedAlike = 10;
 constexpr int kPictureNameWidth = 15;
+// The caption bar shows some 470 × 84 pixels: at a size that can be read, well under 10,000
+// characters. Of a longer caption only as many are laid out, which give its first lines as
+// the whole caption would.
+constexpr qsizetype kLongestMeasuredCaption = 10000;
+// A field quoted in a finding is cut after this many characters.
+constexpr qsizetype kLongestQuote = 500;
 constexpr int kFontSizeWidth = 4;
 
 // Whether the bytes hold a multi-byte UTF-8 sequence: a lead byte followed by as many
@@ -64,15 +76,29 @@ bool LooksLikeUtf8(QByteArrayView bytes) {
   return false;
 }
 
+// The text of a field as a finding quotes it.
+QString Quoted(const QString& text) {
+  if (text.size() <= kLongestQuote) return text;
+  return text.first(kLongestQuote) + QStringLiteral("…");
+}
+
 QString Number(float value) { return QString::number(value, 'g', 6); }
 
 QString Lines(int n) {
   return n == 1 ? QStringLiteral("1 Zeile") : QStringLiteral("%1 Zeilen").arg(n);
 }
 
+// Of a long list, the first slides are named, and how many more there are up to the last.
 QString SlideList(const std::vector<int>& slides) {
   QStringList numbers;
-  for (int n : slides) numbers << QString::number(n);
+  const std::size_t named = slides.size() > kListedAlike + 1 ? kListedAlike : slides.size();
+  for (std::size_t i = 0; i < named; ++i) numbers << QString::number(slides[i]);
+  if (named < slides.size()) {
+    return QStringLiteral("Folien %1 und %2 weitere bis Folie %3")
+        .arg(numbers.join(QStringLiteral(", ")))
+        .arg(slides.size() - named)
+        .arg(slides.back());
+  }
   if (numbers.size() == 1) return QStringLiteral("Folie ") + numbers.front();
   const QString last = numbers.takeLast();
   return QStringLiteral("Folien ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(" und ") +
@@ -111,7 +137,8 @@ class Checker {
     CheckSlides();
     CheckCount();
     CheckEnding();
-    report_.slides = static_cast<int>(slides_.size());
+    SummariseAlike();
+    report_.slides = ending_.records;
     report_.minutes = notice::Minutes(report_.slides, 10000);
     return std::move(report_);
   }
@@ -119,7 +146,41 @@ class Checker {
  private:
   void Add(const QString& file, int line, int record, int field, Severity severity,
            const QString& text) {
+    if (record > 0) {
+      // Findings of a slide are alike when they differ only in what they quote and count.
+      static const QRegularExpression quotedOrNumber(QStringLiteral("\"[^\"]*\"|[0-9.]+"));
+      Alike& alike = alike_[{file, field, severity, QString(text).replace(quotedOrNumber, "#")}];
+      if (alike.listed == kListedAlike) {
+        if (++alike.more > 1) {
+          alike.lastRecord = record;
+          alike.lastLine = line;
+          return;
+        }
+        alike.summary = report_.findings.size();
+      } else {
+        ++alike.listed;
+      }
+    }
     report_.findings.push_back({file, line, record, field, severity, text});
+  }
+
+  // The first finding past the listed ones of a kind says how many more there are and
+  // where the last of them is.
+  void SummariseAlike() {
+    for (const auto& [kind, alike] : alike_) {
+      if (alike.more < 2) continue;
+      Finding& summary = report_.findings[alike.summary];
+      const int others = alike.more - 1;
+      const QString where =
+          QStringLiteral("Datensatz %1 (Zeile %2)").arg(alike.lastRecord).arg(alike.lastLine);
+      summary.text +=
+          others == 1
+              ? QStringLiteral(" … und 1 weitere Folie mit demselben Befund, in %1.").arg(where)
+              : QStringLiteral(" … und %1 weitere Folien mit demselben Befund, die letzte in %2.")
+                    .arg(others)
+                    .arg(where);
+      summary.alike = others;
+    }
   }
   void AtField(const Slide& slide, int field, Severity severity, const QString& text) {
     Add(scriptName_, slide.lines[field - 1], slide.record, field, severity, text);
@@ -169,6 +230,12 @@ class Checker {
     scriptRead_ = true;
     const script::Ending ending = script::ReadRecords(
         *reader, [this](int record, const slide::Record& fields, const script::FieldLines& lines) {
+          // The show never reaches the slides past the last it can count: they are read to
+          // the end of the script, as the show reads them, but not checked.
+          if (record > kMostSlides) {
+            if (record == kMostSlides + 1) firstUnreachableLine_ = lines[0];
+            return;
+          }
           Slide slide;
           slide.record = record;
           slide.lines = lines;
@@ -177,12 +244,12 @@ class Checker {
           slide.shown = slide::ParseLine(slide::BuildLine(record, fields));
           for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
             if (LooksLikeUtf8(fields[i])) {
-              AtField(
-                  slide, i + 1, Severity::Warning,
-                  QStringLiteral("Der Text sieht nach UTF-8 aus: die Vorführung zeigt \"%1\" "
-                                 "statt \"%2\". Das Skript muss in Windows-1252 gespeichert "
-                                 "sein.")
-                      .arg(platform::windows1252::Decode(fields[i]), QString::fromUtf8(fields[i])));
+              AtField(slide, i + 1, Severity::Warning,
+                      QStringLiteral("Der Text sieht nach UTF-8 aus: die Vorführung zeigt \"%1\" "
+                                     "statt \"%2\". Das Skript muss in Windows-1252 gespeichert "
+                                     "sein.")
+                          .arg(Quoted(platform::windows1252::Decode(fields[i])),
+                               Quoted(QString::fromUtf8(fields[i]))));
             }
           }
           slides_.push_back(slide);
@@ -191,13 +258,12 @@ class Checker {
   }
 
   void CheckCount() {
-    if (static_cast<int>(slides_.size()) <= kMostSlides) return;
-    const Slide& first = slides_[kMostSlides];
-    Add(scriptName_, first.lines[0], first.record, 0, Severity::Error,
+    if (ending_.records <= kMostSlides) return;
+    Add(scriptName_, firstUnreachableLine_, kMostSlides + 1, 0, Severity::Error,
         QStringLiteral("Das Skript hat %1 Folien, die Vorführung zeigt höchstens %2: sie zählt "
                        "die Folien mit einer 16-Bit-Zahl und bricht nach der letzten mit einem "
                        "Überlauf ab. Dieser Datensatz ist der erste, der nicht mehr passt.")
-            .arg(slides_.size())
+            .arg(ending_.records)
             .arg(kMostSlides));
   }
 
@@ -272,7 +338,7 @@ class Checker {
     AtField(slide, 1, Severity::Error,
             QStringLiteral("Der Bildname \"%1\" hat %2 Zeichen; die Vorführung liest nur die "
                            "ersten %3: \"%4\". %5")
-                .arg(slide.name)
+                .arg(Quoted(slide.name))
                 .arg(slide.name.size())
                 .arg(kPictureNameWidth)
                 .arg(slide.shown.picture)
@@ -290,14 +356,14 @@ class Checker {
               QStringLiteral("Die Schriftgröße \"%1\" liest die Vorführung als %2: die "
                              "Bildunterschrift ist nicht zu lesen. Erwartet wird eine Zahl mit "
                              "\".\" als Dezimalpunkt, etwa 12 oder 10.5.")
-                  .arg(slide.sizeText, Number(size)));
+                  .arg(Quoted(slide.sizeText), Number(size)));
       return false;
     }
     if (size > kLargestFontSize) {
       AtField(slide, 4, Severity::Error,
               QStringLiteral("Die Schriftgröße \"%1\" liest die Vorführung als %2 Punkt, mehr "
                              "als %3.")
-                  .arg(slide.sizeText, Number(size), Number(kLargestFontSize)));
+                  .arg(Quoted(slide.sizeText), Number(size), Number(kLargestFontSize)));
       return false;
     }
     if (const int pixels = platform::DesignPixelSize(size);
@@ -305,14 +371,14 @@ class Checker {
       AtField(slide, 4, Severity::Warning,
               QStringLiteral("Die Schriftgröße \"%1\" (%2 Punkt) zeichnet die Vorführung %3 "
                              "Pixel hoch: zu klein, um die Bildunterschrift zu lesen.")
-                  .arg(slide.sizeText, Number(size))
+                  .arg(Quoted(slide.sizeText), Number(size))
                   .arg(pixels));
     }
     static const QRegularExpression plainNumber(QStringLiteral("^[+]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     if (slide.sizeText.size() > kFontSizeWidth || !plainNumber.match(slide.sizeText).hasMatch()) {
       AtField(slide, 4, Severity::Warning,
               QStringLiteral("Die Schriftgröße \"%1\" liest die Vorführung als %2 Punkt.")
-                  .arg(slide.sizeText, Number(size)));
+                  .arg(Quoted(slide.sizeText), Number(size)));
     }
     return true;
   }
@@ -410,24 +476,31 @@ class Checker {
     // The same steps as the show takes for each slide.
     caption->setFontSize(slide.shown.fontSize);
     caption->setFontBold(slide.shown.bold);
-    caption->setCaption(slide.shown.caption);
-    CheckCaptionWidth(slide, *caption);
+    // Of a caption too long to be measured whole, what its beginning needs is the least
+    // that the whole needs.
+    const bool cut = slide.shown.caption.size() > kLongestMeasuredCaption;
+    caption->setCaption(cut ? slide.shown.caption.first(kLongestMeasuredCaption)
+                            : slide.shown.caption);
+    CheckCaptionWidth(slide, *caption, cut);
     const int needed = caption->heightForWidth(caption->width());
     if (needed <= caption->height()) return;
     const int lineSpacing = std::max(1, caption->fontMetrics().lineSpacing());
     const int neededLines = (needed + lineSpacing - 1) / lineSpacing;
     const int shownLines = caption->height() / lineSpacing;
     AtField(slide, 10, Severity::Warning,
-            QStringLiteral("Die Bildunterschrift braucht bei %1 Punkt%2 %3, die Leiste zeigt "
-                           "nur %4: der Rest ist nicht zu sehen.")
+            QStringLiteral("Die Bildunterschrift %1braucht bei %2 Punkt%3 %4%5, die Leiste "
+                           "zeigt nur %6: der Rest ist nicht zu sehen.")
+                .arg(cut ? QStringLiteral("hat %1 Zeichen und ").arg(slide.shown.caption.size())
+                         : QString())
                 .arg(Number(slide.shown.fontSize))
                 .arg(slide.shown.bold ? QStringLiteral(" fett") : QString())
+                .arg(cut ? QStringLiteral("mindestens ") : QString())
                 .arg(Lines(neededLines), Lines(shownLines)));
   }
 
   // The caption label reaches past the window's right edge: a line laid out beyond what the
   // window shows of it loses its last letters.
-  void CheckCaptionWidth(const Slide& slide, const platform::Label& caption) {
+  void CheckCaptionWidth(const Slide& slide, const platform::Label& caption, bool cut) {
     const int seen = platform::ToPixels(morvix_demo::kClientWidth) - caption.x();
     // Laid out as the label draws its plain text: wrapped at words within its width, a word
     // longer than a line running on past it.
@@ -436,11 +509,12 @@ class Checker {
     const int widest = laidOut.right() + 1;
     if (widest <= seen) return;
     AtField(slide, 10, Severity::Warning,
-            QStringLiteral("Die längste Zeile der Bildunterschrift ist bei %1 Punkt%2 %3 Pixel "
-                           "breit, das Fenster zeigt von der Leiste nur %4: am rechten Rand "
-                           "fehlen Buchstaben.")
+            QStringLiteral("Die längste Zeile der Bildunterschrift ist bei %1 Punkt%2 %3%4 "
+                           "Pixel breit, das Fenster zeigt von der Leiste nur %5: am rechten "
+                           "Rand fehlen Buchstaben.")
                 .arg(Number(slide.shown.fontSize))
                 .arg(slide.shown.bold ? QStringLiteral(" fett") : QString())
+                .arg(cut ? QStringLiteral("mindestens ") : QString())
                 .arg(widest)
                 .arg(seen));
   }
@@ -451,7 +525,18 @@ class Checker {
   QString scriptName_ = demo::kScript;
   bool scriptRead_ = false;
   script::Ending ending_;
-  std::vector<Slide> slides_;
+  std::vector<Slide> slides_;  // those the show can reach
+  int firstUnreachableLine_ = 0;
+  // Findings of slides that are alike, by file, field, severity and text without what it
+  // quotes and counts.
+  struct Alike {
+    int listed = 0;
+    int more = 0;             // past the listed ones
+    std::size_t summary = 0;  // the first of those, in the findings
+    int lastRecord = 0;
+    int lastLine = 0;
+  };
+  std::map<std::tuple<QString, int, Severity, QString>, Alike> alike_;
   std::map<QString, PictureFile> pictures_;
   Report report_;
 };

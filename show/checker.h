@@ -18,7 +18,8 @@ struct Finding {
   int record = 0;  // 1-based record; 0 where none applies
   int field = 0;   // 1 to 10; 0 where none applies
   Severity severity = Severity::Error;
-  QString text;  // German, one line
+  QString text;   // German, one line
+  int alike = 0;  // further findings of the same kind on later slides that this one sums up
 };
 
 struct Report {

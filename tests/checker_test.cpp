@@ -51,6 +51,28 @@ void Slides(const DemoFolder& f, int n) {
   Script(f, script);
 }
 
+// `n` records each with the font size "abc", which the show reads as 0, and after them
+// `tail` as it stands.
+void SizeMistakes(const DemoFolder& f, int n, const QByteArray& tail = {}) {
+  Picture(f, "p.jpg");
+  const QByteArray record = Record("p.jpg", "abc", "", "").toLatin1();
+  f.WriteBytes("morvix.dmo", record.repeated(n) + tail);
+}
+
+// The findings of the first `n` of those records, one each.
+std::vector<Expected> SizeMistakesFound(int n) {
+  std::vector<Expected> found;
+  for (int i = 1; i <= n; ++i) {
+    found.push_back({"morvix.dmo", i, i, 4, Severity::Error, "\"abc\" liest die Vorführung als 0"});
+  }
+  return found;
+}
+
+std::vector<Expected> operator+(std::vector<Expected> a, const std::vector<Expected>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 QString Path(const DemoFolder& f, const QString& relative) {
   return QDir(f.path()).filePath(relative);
 }
@@ -170,6 +192,45 @@ const std::vector<BrokenFolder> kFolders = {
      [](const DemoFolder& f) { Slides(f, 32766); },
      {{"morvix.dmo", 32766, 32766, 0, Severity::Error,
        "Das Skript hat 32766 Folien, die Vorführung zeigt höchstens 32765"}}},
+    // A mistake made on every slide is listed ten times; the next finding stands for the
+    // rest and says where the last is, unless it is the only one left.
+    {"ElevenSlidesAlike", [](const DemoFolder& f) { SizeMistakes(f, 11); }, SizeMistakesFound(11)},
+    {"TwelveSlidesAlike",
+     [](const DemoFolder& f) { SizeMistakes(f, 12); },
+     SizeMistakesFound(10) +
+         std::vector<Expected>{{"morvix.dmo", 11, 11, 4, Severity::Error,
+                                "als 0: die Bildunterschrift ist nicht zu lesen. Erwartet wird "
+                                "eine Zahl mit \".\" als Dezimalpunkt, etwa 12 oder 10.5. … und "
+                                "1 weitere Folie mit demselben Befund, in Datensatz 12 (Zeile "
+                                "12)."}}},
+    // A large script of 200,000 slides, each with the same mistake, that ends inside a
+    // record: only the slides the show can reach are checked, but the script is read to
+    // its end.
+    {"LargeScriptOfSlidesAlike",
+     [](const DemoFolder& f) { SizeMistakes(f, 200000, "p.jpg,0,0\r\n"); },
+     SizeMistakesFound(10) +
+         std::vector<Expected>{
+             {"morvix.dmo", 11, 11, 4, Severity::Error,
+              "\"abc\" liest die Vorführung als 0: die Bildunterschrift ist nicht zu lesen. "
+              "Erwartet wird eine Zahl mit \".\" als Dezimalpunkt, etwa 12 oder 10.5. … und "
+              "32754 weitere Folien mit demselben Befund, die letzte in Datensatz 32765 (Zeile "
+              "32765)."},
+             {"morvix.dmo", 32766, 32766, 0, Severity::Error,
+              "Das Skript hat 200000 Folien, die Vorführung zeigt höchstens 32765"},
+             {"morvix.dmo", 200002, 200001, 4, Severity::Error,
+              "Die Datei endet mitten im Datensatz: nach Feld 3 fehlen 7 der 10 Felder."}}},
+    // Fields far too long for any caption bar or picture name: measured as far as the bar
+    // could show, and quoted only in part.
+    {"FieldsFarTooLong",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record("p.jpg", "12", "", QString("Wort ").repeated(20000)) +
+                     Record(QString(1000, 'p'), "12", "", ""));
+     },
+     {{"morvix.dmo", 1, 1, 10, Severity::Warning,
+       "Die Bildunterschrift hat 100000 Zeichen und braucht bei 12 Punkt mindestens "},
+      {"morvix.dmo", 2, 2, 1, Severity::Error,
+       "ppp…\" hat 1000 Zeichen"}}},
     {"Utf8Caption",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");
@@ -187,6 +248,15 @@ const std::vector<BrokenFolder> kFolders = {
      },
      {{"daten/gross.jpg", 0, 0, 0, Severity::Warning, "auf 804 × 604 Pixel (Folie 2)"},
       {"morvix.dmo", 3, 2, 1, Severity::Warning, "die hineinpassen: Folien 3 und 4."}}},
+    {"LargePictureStretchesManyLaterOnes",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Picture(f, "gross.jpg", {1200, 900});
+       Script(f, Record("gross.jpg", "12", "", "b") + kGood.repeated(40));
+     },
+     {{"daten/gross.jpg", 0, 0, 0, Severity::Warning, "auf 804 × 604 Pixel (Folie 1)"},
+      {"morvix.dmo", 1, 1, 1, Severity::Warning,
+       "die hineinpassen: Folien 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 und 30 weitere bis Folie 41."}}},
     {"CaptionTooLong",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");
@@ -313,6 +383,17 @@ TEST(Checker, SummaryCountsSlidesAndTheRunningTimeAsTheNoticeDoes) {
   EXPECT_EQ(report.minutes, 6);
   EXPECT_EQ(command_line::FormatSummary(report),
             QStringLiteral("19 Folien, Laufzeit ca. 6 Minuten; 0 Fehler, 0 Warnungen."));
+}
+
+// Findings summed up in one still count in the summary.
+TEST(Checker, SummaryCountsTheFindingsSummedUp) {
+  DemoFolder folder;
+  SizeMistakes(folder, 30);
+  const checker::Report report = checker::CheckFolder(folder.path());
+  EXPECT_EQ(report.findings.size(), 11u);
+  EXPECT_EQ(report.Count(Severity::Error), 30);
+  EXPECT_EQ(command_line::FormatSummary(report),
+            QStringLiteral("30 Folien, Laufzeit ca. 5 Minuten; 30 Fehler, 0 Warnungen."));
 }
 
 TEST(Checker, FolderThatIsNoFolder) {
