@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/failure.h"
 #include "platform/twips.h"
@@ -197,6 +198,7 @@ void Label::Click() {
 
 void Label::setTakesFocus(bool takesFocus) {
   setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+  if (takesFocus) accessibility::MakeButton(this);
 }
 
 void Label::keyPressEvent(QKeyEvent* event) {
@@ -223,6 +225,12 @@ CommandButton::CommandButton(QWidget* container) : QPushButton(container), Contr
   });
 }
 
+void CommandButton::setCaption(const QString& caption) {
+  if (caption == text()) return;
+  setText(caption);
+  if (isVisible()) accessibility::Announce(this, caption);
+}
+
 void CommandButton::setPicture(const Picture& picture) {
   picture_ = picture;
   update();
@@ -243,15 +251,6 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPushButton::keyPressEvent(event);
-}
-
-bool CommandButton::focusNextPrevChild(bool next) {
-  // A button hidden while it has the focus is asked where the focus goes next.
-  if (isHidden() && focusWhenHidden_ && focusWhenHidden_->isVisible()) {
-    focusWhenHidden_->setFocus(Qt::OtherFocusReason);
-    return true;
-  }
-  return QPushButton::focusNextPrevChild(next);
 }
 
 void CommandButton::paintEvent(QPaintEvent*) {
