@@ -54,12 +54,12 @@ class PictureAccessible : public ControlAccessible {
   }
 };
 
-// A label in the notification role, named by the text it shows, read as it is spoken:
-// runs of spaces and line breaks as one space.
-class NotificationAccessible : public ControlAccessible {
+// A label, named by the text it shows read as it is spoken: the spaces and line breaks
+// that lay the text out are not part of its name, runs of them are one space.
+class LabelAccessible : public ControlAccessible {
  public:
-  explicit NotificationAccessible(QLabel* label)
-      : ControlAccessible(label, QAccessible::Notification) {}
+  explicit LabelAccessible(QLabel* label, QAccessible::Role role = QAccessible::StaticText)
+      : ControlAccessible(label, role) {}
 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
@@ -69,18 +69,19 @@ class NotificationAccessible : public ControlAccessible {
   }
 };
 
+// A label in the notification role.
+class NotificationAccessible : public LabelAccessible {
+ public:
+  explicit NotificationAccessible(QLabel* label)
+      : LabelAccessible(label, QAccessible::Notification) {}
+};
+
 // A label that takes the focus and acts when clicked is a button to the visitor, and so to
 // a screen reader: named by its text, pressed by its action.
-class LabelButtonAccessible : public ControlAccessible {
+class LabelButtonAccessible : public LabelAccessible {
  public:
-  explicit LabelButtonAccessible(Label* label) : ControlAccessible(label, QAccessible::Button) {}
+  explicit LabelButtonAccessible(Label* label) : LabelAccessible(label, QAccessible::Button) {}
 
-  QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-      return static_cast<const Label*>(widget())->text().simplified();
-    }
-    return QAccessibleWidget::text(kind);
-  }
   QStringList actionNames() const override {
     return QStringList{pressAction()} + QAccessibleWidget::actionNames();
   }
@@ -149,6 +150,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (auto* label = dynamic_cast<Label*>(widget); label && label->focusPolicy() != Qt::NoFocus) {
     return new LabelButtonAccessible(label);
   }
+  if (auto* label = dynamic_cast<Label*>(widget)) return new LabelAccessible(label);
   if (dynamic_cast<Image*>(widget) || dynamic_cast<PictureBox*>(widget)) {
     return new PictureAccessible(widget);
   }

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "info/subs.h"
+#include "platform/controls.h"
 #include "show/slide_line.h"
 #include "tests/fixture.h"
 
@@ -147,6 +148,21 @@ TEST_F(AccessibilityTest, WindowsAreFramesOrDialogsAndBarsAreNamedPanels) {
       back->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
   back->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_FALSE(subs::Loaded());
+}
+
+// The spaces that place a label's text on the screen are no part of what it says.
+TEST_F(AccessibilityTest, LabelNamesCarryNoLayoutPadding) {
+  subs& info = subs::Get();
+  int padded = 0;
+  for (QWidget* window : {static_cast<QWidget*>(w.get()), static_cast<QWidget*>(&info)}) {
+    for (auto* label : window->findChildren<platform::Label*>()) {
+      if (label->text() != label->text().simplified()) ++padded;
+      const QString name = NameOf(label);
+      EXPECT_EQ(name, name.simplified()) << label->text().toStdString();
+    }
+  }
+  EXPECT_GT(padded, 0) << "no padded label left to try this on";
+  info.Label6_Click();
 }
 
 TEST_F(AccessibilityTest, InfoWindowShownOverTheMainWindowIsADialog) {
