@@ -35,16 +35,23 @@ void morvix_demo::Form_Load() {
   Frame3->setLeft(0);
   Frame3->setTop(9500);
 
+  PlaceOnScreen();
+}
+
+// All that places the window on the screen, before it is first shown.
+void morvix_demo::PlaceOnScreen() {
   Centre();
-  // A window manager frames the window only once it is shown, and its outer measures
-  // then include the title bar and border: it is centred again by those. An info window
-  // opened before that stands where the window stood, and so does the window.
+  // The outer measures include the frame the window manager said it will give the window.
+  // One that does not say so frames the window only once it is shown: the window is then
+  // centred again by its real outer measures. An info window opened before that stands
+  // where the window stood, and so does the window.
   WhenFramed([this] {
     if (!subs::Loaded()) Centre();
   });
 }
 
-// Centres the window on the screen by its outer measures.
+// Centres the window on the primary screen by its outer measures; where it does not fit
+// there, its top-left corner stays on the screen. The one place that places the window.
 void morvix_demo::Centre() {
   double w = Width();
   double h = Height();

@@ -96,6 +96,7 @@ class morvix_demo : public platform::Form {
   QSize DrawnSize(const platform::Picture& picture) const;
   void Design();
   void PlayerKeys();
+  void PlaceOnScreen();
   void Centre();
 
   SlidePictures slidePictures_;  // the slide pictures held decoded

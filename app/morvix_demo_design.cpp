@@ -102,6 +102,7 @@ void morvix_demo::Design() {
   menuButton(6, Place<CommandButton>(Frame4, 4, 2000, 900, 195, true, 28), demoCaption);
 
   Frame3 = Place<Frame>(this, 8340, 10400, 7000, 300, false, 20);
+  Frame3->setAccessibleName(QStringLiteral("Bildunterschrift"));
   Image4 = Place<Image>(Frame3, 200, 160, 1005, 405, false);
   Image4->setStretch(true);
   Image4->setPicture(productLogo);
@@ -145,6 +146,7 @@ void morvix_demo::Design() {
 
   Frame2 = Place<Frame>(this, 0, 0, 15360, 390, false, 1);
   Frame2->setBackColor(design::kSilver);
+  Frame2->setAccessibleName(QStringLiteral("Steuerung"));
   const struct {
     std::int16_t index;
     double left;
@@ -221,8 +223,4 @@ void morvix_demo::PlayerKeys() {
       if (!key.isEmpty()) Command5[k.index]->AddKey(key);
     }
   }
-  // A speed button hides itself at its limit. Its focus goes to the pause button, not to
-  // the other speed button, which a second Space would then press.
-  Command5[4]->setFocusWhenHidden(Command5[1]);
-  Command5[5]->setFocusWhenHidden(Command5[1]);
 }

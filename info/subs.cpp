@@ -1,5 +1,6 @@
 #include "info/subs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/design_helpers.h"
@@ -13,6 +14,10 @@ using design::Text;
 
 double CentredOffset(double available, double used) {
   return std::floor((available - used) / 2.0 / 10.0) * 10.0;
+}
+
+double PlaceInArea(double start, double available, double used) {
+  return start + std::max(0.0, CentredOffset(available, used));
 }
 
 namespace {
@@ -87,11 +92,9 @@ void subs::checkpix(double& fx, double& fy) {
   setAttribute(Qt::WA_DontShowOnScreen);
   show();
   setWindowStateTo(State::Maximized);
-  const QSizeF maximized = MaximizedSize();
-  const double sw = maximized.width();
-  const double sh = maximized.height();
-  fx = CentredOffset(sw, fx);
-  fy = CentredOffset(sh, fy);
+  const QRectF maximized = MaximizedGeometry();
+  fx = PlaceInArea(maximized.left(), maximized.width(), fx);
+  fy = PlaceInArea(maximized.top(), maximized.height(), fy);
   setWindowStateTo(State::Normal);
   Unload();
 }

@@ -8,6 +8,11 @@
 // a negative offset): the offset that centres a window.
 double CentredOffset(double available, double used);
 
+// Where a window of extent `used` goes in an area of extent `available` that begins at
+// `start`: centred, and where it does not fit, at the area's start, so that its title bar
+// and its top-left corner stay on the screen.
+double PlaceInArea(double start, double available, double used);
+
 // The info window: how to reach the publisher. Start-up also uses it to measure how
 // large a maximized window is on this screen.
 class subs : public platform::Form {
@@ -28,7 +33,8 @@ class subs : public platform::Form {
   void Label6_Click();
 
   // On entry fx and fy are the outer width and height of the window to centre; on return
-  // they are the left and top position that centres it on this screen.
+  // they are the left and top position that centres it in the primary screen's available
+  // area, or where it does not fit, puts its top-left corner at that area's.
   void checkpix(double& fx, double& fy);
 
  private:

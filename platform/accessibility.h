@@ -21,6 +21,13 @@ QString WindowName(const QString& caption);
 // an image of that name, one without a name is taken for decoration, a filler, which is
 // what AT-SPI calls an object that only takes up room.
 
+// A label that takes the focus is a button to a screen reader; called when it begins to
+// take it, as the label's accessible object may have been made before.
+void MakeButton(QWidget* label);
+
+// Windows are frames, or dialogs when they are one; frames are panels named by their
+// accessible names; a control wholly covered by another in front of it is not on the screen.
+
 // Makes a label a notification: screen readers speak a notification when it appears. Its
 // name is the text it shows.
 void MakeNotification(QWidget* label);
@@ -29,5 +36,9 @@ void MakeNotification(QWidget* label);
 // though it had just appeared. Does nothing while the notification is not on the screen;
 // showing it tells them then.
 void AnnounceNewText(QWidget* notification);
+
+// Tells screen readers `text` at once, wherever the focus is, as a notification that
+// appears in the window of `control`.
+void Announce(QWidget* control, const QString& text);
 
 }  // namespace platform::accessibility

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/failure.h"
 #include "platform/twips.h"
@@ -144,7 +145,24 @@ void Label::setCaption(const QString& caption) {
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
   shown.replace(u'\r', u'\n');
+  // A caption can be as long as its script allows, tens of megabytes, while the label shows
+  // only its first lines: laying out all of it would take seconds and gigabytes. Lines are
+  // broken from the top down, each at least a pixel high and its characters at least a
+  // pixel wide at the smallest font drawn, so what lies past width x height characters can
+  // never reach the label's area, and leaving it out draws the same pixels.
+  if (const qsizetype most = ShownCharacters(); shown.size() > most) shown.truncate(most);
   setText(shown);
+}
+
+qsizetype Label::ShownCharacters() const {
+  return std::max<qsizetype>(qsizetype{1} << 16, qsizetype{width()} * height());
+}
+
+void Label::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  if (caption_.size() > ShownCharacters() || text().size() < caption_.size()) {
+    setCaption(caption_);
+  }
 }
 
 void Label::setFontSize(float points) {
@@ -186,6 +204,7 @@ void Label::Click() {
 
 void Label::setTakesFocus(bool takesFocus) {
   setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+  if (takesFocus) accessibility::MakeButton(this);
 }
 
 void Label::keyPressEvent(QKeyEvent* event) {
@@ -212,6 +231,12 @@ CommandButton::CommandButton(QWidget* container) : QPushButton(container), Contr
   });
 }
 
+void CommandButton::setCaption(const QString& caption) {
+  if (caption == text()) return;
+  setText(caption);
+  if (isVisible()) accessibility::Announce(this, caption);
+}
+
 void CommandButton::setPicture(const Picture& picture) {
   picture_ = picture;
   update();
@@ -235,15 +260,6 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QPushButton::keyPressEvent(event);
-}
-
-bool CommandButton::focusNextPrevChild(bool next) {
-  // A button hidden while it has the focus is asked where the focus goes next.
-  if (isHidden() && focusWhenHidden_ && focusWhenHidden_->isVisible()) {
-    focusWhenHidden_->setFocus(Qt::OtherFocusReason);
-    return true;
-  }
-  return QPushButton::focusNextPrevChild(next);
 }
 
 void CommandButton::paintEvent(QPaintEvent*) {

@@ -110,6 +110,8 @@ class Label : public QLabel, public Control {
   void AddKey(const QKeySequence& key) {
     platform::AddKey(this, key, [this] { Click(); });
   }
+  // Acts as a click: for a key, or a screen reader's press of a label that takes the focus.
+  void Click();
 
   std::function<void()> onClick;
 
@@ -118,10 +120,11 @@ class Label : public QLabel, public Control {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ApplyFont();
-  void Click();
+  qsizetype ShownCharacters() const;
   QString caption_;
   // Until set, the label shows its window's standard font, which these describe.
   QString fontName_ = QStringLiteral("MS Sans Serif");
@@ -136,7 +139,9 @@ class CommandButton : public QPushButton, public Control {
   explicit CommandButton(QWidget* container);
 
   QString Caption() const { return text(); }
-  void setCaption(const QString& caption) { setText(caption); }
+  // A new caption of a button on the screen (a button that stands for a state, as
+  // "STOP" and "weiter") is told to screen readers.
+  void setCaption(const QString& caption);
   void setPicture(const Picture& picture);
   void setBackColor(const QColor& color);
   void setMousePointer(const QCursor& cursor) { setCursor(cursor); }
@@ -145,21 +150,16 @@ class CommandButton : public QPushButton, public Control {
   void AddKey(const QKeySequence& key) {
     platform::AddKey(this, key, [this] { click(); });
   }
-  // Where the focus goes when the button is hidden while it has it; without one, the
-  // next control in the tab order takes it.
-  void setFocusWhenHidden(QWidget* successor) { focusWhenHidden_ = successor; }
 
   std::function<void()> onClick;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
 
  private:
   Picture picture_;
   QColor face_;
-  QWidget* focusWhenHidden_ = nullptr;
 };
 
 // A frame: a container that clips what its controls reach past its edges.

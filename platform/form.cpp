@@ -1,5 +1,6 @@
 #include "platform/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include "platform/background.h"
 #include "platform/controls.h"
 #include "platform/twips.h"
+#include "platform/window_frame.h"
 
 namespace platform {
 
@@ -23,17 +25,59 @@ Form::Form(double clientWidth, double clientHeight) {
   setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25f, false));
 }
 
-double Form::Left() const { return ToTwips(frameGeometry().x()); }
-double Form::Top() const { return ToTwips(frameGeometry().y()); }
-double Form::Width() const { return ToTwips(frameGeometry().width()); }
-double Form::Height() const { return ToTwips(frameGeometry().height()); }
+// Before the window is shown, its place is that of its frame's top-left corner as set, and
+// its outer size is its client area with the frame it is going to get.
+double Form::Left() const { return ToTwips(FramePlace().x()); }
+double Form::Top() const { return ToTwips(FramePlace().y()); }
 
-void Form::setLeft(double twips) { PlaceFrame(QPoint(ToPixels(twips), frameGeometry().y())); }
-void Form::setTop(double twips) { PlaceFrame(QPoint(frameGeometry().x(), ToPixels(twips))); }
+QPoint Form::FramePlace() const {
+  // Until a window is made, Qt holds the place set as the frame's; once it is, as the
+  // client area's until it knows the frame.
+  if (!testAttribute(Qt::WA_WState_Created)) return frameGeometry().topLeft();
+  const QMargins frame = FrameMargins();
+  return geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+
+double Form::Width() const {
+  const QMargins frame = FrameMargins();
+  return ToTwips(width() + frame.left() + frame.right());
+}
+double Form::Height() const {
+  const QMargins frame = FrameMargins();
+  return ToTwips(height() + frame.top() + frame.bottom());
+}
+
+QMargins Form::FrameMargins() const {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  const QMargins framed(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  if (!framed.isNull()) return framed;
+  if (isVisible() || testAttribute(Qt::WA_DontShowOnScreen)) {
+    return expectedFrame_.value_or(QMargins());  // shown, and not framed yet
+  }
+  if (!expectedFrame_) {
+    // Asked once: the window manager frames a window the same way each time.
+    expectedFrame_ = FrameToCome(const_cast<Form*>(this)).value_or(QMargins());
+  }
+  return *expectedFrame_;
+}
+
+void Form::setLeft(double twips) { PlaceFrame(QPoint(ToPixels(twips), FramePlace().y())); }
+void Form::setTop(double twips) { PlaceFrame(QPoint(FramePlace().x(), ToPixels(twips))); }
 
 void Form::PlaceFrame(QPoint outer) {
   placed_ = outer;
-  move(outer);
+  const QMargins frame = FrameMargins();
+  if (frameGeometry() == geometry() && !frame.isNull()) {
+    // The frame is expected but not there yet. A window manager is told where the frame
+    // goes only approximately (openbox puts it 2 pixels higher); where the client area
+    // goes, it keeps exactly. A made window is placed by its client area.
+    create();
+    move(outer + QPoint(frame.left(), frame.top()));
+  } else {
+    move(outer);
+  }
 }
 
 void Form::setBackColor(const QColor& color) {
@@ -50,13 +94,21 @@ void Form::setWindowStateTo(State state) {
   setWindowState(state == State::Maximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
-QSizeF Form::MaximizedSize() const {
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  const QSize available = screen->availableGeometry().size();
-  return {ToTwips(available.width()), ToTwips(available.height())};
+QRectF Form::MaximizedGeometry() const {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  return {ToTwips(available.x()), ToTwips(available.y()), ToTwips(available.width()),
+          ToTwips(available.height())};
 }
 
-void Form::ShowModal() {
+void Form::ShowModal(QWidget* owner) {
+  if (owner && parentWidget() != owner) {
+    // A dialog with a parent is a transient window of it (WM_TRANSIENT_FOR on X11, the
+    // parent of its toplevel on Wayland). Setting a parent drops the place set before.
+    // Its window is made anew, and framed as a dialog.
+    setParent(owner, Qt::Dialog);
+    expectedFrame_.reset();
+    if (placed_) PlaceFrame(*placed_);
+  }
   setWindowModality(Qt::ApplicationModal);
   show();
   QEventLoop loop;
@@ -73,7 +125,7 @@ void Form::Unload() {
   deleteLater();
 }
 
-void Form::ApplyTabOrder() {
+std::vector<QWidget*> Form::TabOrder() const {
   std::vector<std::pair<int, QWidget*>> order;
   for (QWidget* child : findChildren<QWidget*>()) {
     const auto* control = dynamic_cast<const Control*>(child);
@@ -81,16 +133,53 @@ void Form::ApplyTabOrder() {
       order.emplace_back(control->TabIndex(), child);
     }
   }
-  std::sort(order.begin(), order.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    setTabOrder(order[i - 1].second, order[i].second);
-  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<QWidget*> controls;
+  for (const auto& entry : order) controls.push_back(entry.second);
+  return controls;
+}
+
+void Form::ApplyTabOrder() {
+  const std::vector<QWidget*> order = TabOrder();
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   // The chain is a ring that also holds the window, and Qt starts the search for the
   // first focus at the window's own place in it, which is where the control made first
   // stands. Starting it at the lowest tab index instead: a hidden control passes the
   // focus on along the order when the window is activated.
-  if (!order.empty()) order.front().second->setFocus(Qt::OtherFocusReason);
+  if (!order.empty()) order.front()->setFocus(Qt::OtherFocusReason);
+}
+
+bool Form::focusNextPrevChild(bool next) {
+  // Qt asks for the next control when the focused one, or a container holding it, is
+  // hidden. The handler that hid it may go on to change the screen (the show replacing the
+  // menu), so the focus waits for it to end, and then goes to the first control in the tab
+  // order that the screen now shows: never on along the order to a control of the screen
+  // that was left, one of which a following Return would press.
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && isAncestorOf(focused) && !focused->isVisible()) {
+    // Until then no control has it: keys go to the window, and none to a hidden control.
+    focused->clearFocus();
+    if (!focusToPlace_) {
+      focusToPlace_ = true;
+      QMetaObject::invokeMethod(
+          this, [this] { FocusFirstShownControl(); }, Qt::QueuedConnection);
+    }
+    return true;
+  }
+  return QWidget::focusNextPrevChild(next);
+}
+
+void Form::FocusFirstShownControl() {
+  focusToPlace_ = false;
+  const QWidget* focused = focusWidget();
+  if (focused && focused->isVisible()) return;
+  for (QWidget* control : TabOrder()) {
+    if (control->isVisible() && control->isEnabled()) {
+      control->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
 }
 
 void Form::WhenFramed(std::function<void()> placeAgain) { whenFramed_ = std::move(placeAgain); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/picture.h"
 
@@ -37,13 +38,16 @@ class Form : public QWidget {
   enum class State { Normal, Maximized };
   void setWindowStateTo(State state);
 
-  // The outer size a maximized window gets on this screen, in twips. Maximizing is
+  // The place and outer size a maximized window gets, in screen twips: the available
+  // area of the primary screen (the desktop without its panels). Maximizing is
   // asynchronous under X11 and Wayland, so this is read from the screen rather than
   // from a window that may not have been resized yet.
-  QSizeF MaximizedSize() const;
+  QRectF MaximizedGeometry() const;
 
-  // Shows the window application-modal and returns once it has been unloaded.
-  void ShowModal();
+  // Shows the window application-modal, as a transient child of `owner` (it stays in
+  // front of it, and window systems open it over it), and returns once it has been
+  // unloaded.
+  void ShowModal(QWidget* owner);
 
   // Destroys the window: it disappears at once, a modal show of it returns, and the
   // object itself goes when control is back in the event loop.
@@ -86,11 +90,19 @@ class Form : public QWidget {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   // What the close box does; by default the same as unloading.
   virtual void CloseBoxPressed() { Unload(); }
 
  private:
   void PlaceFrame(QPoint outer);
+  QPoint FramePlace() const;
+  // The frame the window has, or before it is shown, the one the window manager says it
+  // will give it; none without a window manager.
+  QMargins FrameMargins() const;
+  void FocusFirstShownControl();
+  // The controls that take the focus, lowest tab index first.
+  std::vector<QWidget*> TabOrder() const;
   void Framed();
   void PrefetchControlPictures(bool seenFirst) const;
   void GiveBackHiddenPictures();
@@ -98,6 +110,8 @@ class Form : public QWidget {
   Picture picture_;
   std::optional<QPoint> placed_;  // where the frame's top-left corner was put
   bool framed_ = false;
+  mutable std::optional<QMargins> expectedFrame_;
+  bool focusToPlace_ = false;
   bool otherScreensToPrefetch_ = false;
   bool painted_ = false;           // the window has been painted at least once
   bool hiddenToGiveBack_ = false;  // after the next paint (ScreenSwitched)

@@ -7,9 +7,10 @@ packages=(
   qt6-base-dev libgl-dev libxss-dev libjpeg-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick time x11-utils xdg-utils file openbox
+  x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy weston qt6-wayland
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   fonts-liberation fonts-dejavu-core
-  dbus-daemon at-spi2-core python3-pyatspi python3-dbus python3-gi libxfixes-dev
+  dbus-daemon at-spi2-core python3-pyatspi python3-dbus python3-gi libxfixes-dev orca
   clang libclang-rt-14-dev
   feh libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
   dpkg-dev lintian desktop-file-utils appstream man-db groff-base

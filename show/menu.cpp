@@ -35,7 +35,7 @@ void morvix_demo::Command1_Click(std::int16_t Index) {
       subs& info = subs::Get();
       info.setLeft(Left());
       info.setTop(Top());
-      info.ShowModal();
+      info.ShowModal(this);
       return;
     }
     case 8:

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QTimer>
+#include <QWindow>
 
+#include "info/subs.h"
+#include "platform/controls.h"
 #include "show/slide_line.h"
 #include "tests/fixture.h"
 
@@ -103,7 +107,9 @@ TEST_F(AccessibilityTest, NoticeAndCaptionAreNotificationsNamedByTheirText) {
   WriteDemo(folder, 4);
   w->Command1_Click(0);
   EXPECT_EQ(RoleOf(w->Label11), QAccessible::Notification);
-  EXPECT_EQ(NameOf(w->Label11), w->Label11->text());
+  // Read as one line: the spaces that lay the text out and its line breaks go.
+  EXPECT_EQ(NameOf(w->Label11), w->Label11->text().simplified());
+  EXPECT_TRUE(w->Label11->text().startsWith(u' '));
   EXPECT_TRUE(NameOf(w->Label11).contains(QStringLiteral("Minuten")));
   w->Command2_Click(1);
   EXPECT_EQ(RoleOf(w->Label1), QAccessible::Notification);
@@ -120,6 +126,91 @@ TEST(Notification, ReplacesAnAccessibleObjectMadeBefore) {
   platform::accessibility::MakeNotification(&label);
   EXPECT_EQ(RoleOf(&label), QAccessible::Notification);
   EXPECT_EQ(NameOf(&label), QStringLiteral("Hinweis"));
+}
+
+// What each kind of window and container is to a screen reader.
+TEST_F(AccessibilityTest, WindowsAreFramesOrDialogsAndBarsAreNamedPanels) {
+  EXPECT_EQ(RoleOf(w.get()), QAccessible::Window);
+  EXPECT_EQ(NameOf(w.get()), QStringLiteral("Morvix - Demo"));
+  EXPECT_EQ(RoleOf(w->Frame2), QAccessible::Grouping);
+  EXPECT_EQ(NameOf(w->Frame2), QStringLiteral("Steuerung"));
+  EXPECT_EQ(RoleOf(w->Frame3), QAccessible::Grouping);
+  EXPECT_EQ(NameOf(w->Frame3), QStringLiteral("Bildunterschrift"));
+
+  subs& info = subs::Get();
+  EXPECT_EQ(RoleOf(&info), QAccessible::Window) << "no dialog until it is shown over its owner";
+  EXPECT_EQ(RoleOf(info.Label6), QAccessible::Button);
+  EXPECT_EQ(NameOf(info.Label6), QStringLiteral("<< zurück"));
+  // Its press is the back label's click.
+  QAccessibleInterface* back = QAccessible::queryAccessibleInterface(info.Label6);
+  ASSERT_TRUE(back->actionInterface());
+  EXPECT_TRUE(
+      back->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  back->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_FALSE(subs::Loaded());
+}
+
+// The spaces that place a label's text on the screen are no part of what it says.
+TEST_F(AccessibilityTest, LabelNamesCarryNoLayoutPadding) {
+  subs& info = subs::Get();
+  int padded = 0;
+  for (QWidget* window : {static_cast<QWidget*>(w.get()), static_cast<QWidget*>(&info)}) {
+    for (auto* label : window->findChildren<platform::Label*>()) {
+      if (label->text() != label->text().simplified()) ++padded;
+      const QString name = NameOf(label);
+      EXPECT_EQ(name, name.simplified()) << label->text().toStdString();
+    }
+  }
+  EXPECT_GT(padded, 0) << "no padded label left to try this on";
+  info.Label6_Click();
+}
+
+TEST_F(AccessibilityTest, InfoWindowShownOverTheMainWindowIsADialog) {
+  w->show();
+  subs& info = subs::Get();
+  QTimer::singleShot(0, [this, &info] {
+    EXPECT_EQ(RoleOf(&info), QAccessible::Dialog);
+    EXPECT_EQ(info.windowHandle()->transientParent(), w->windowHandle());
+    info.Label6_Click();
+  });
+  w->Command1_Click(7);
+}
+
+// The notice stays visible when the show starts, covered by the show area.
+TEST_F(AccessibilityTest, NoticeCoveredByTheShowIsNotOnTheScreen) {
+  WriteDemo(folder, 2);
+  w->show();
+  w->Command1_Click(0);
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(w->Label11)->state().invisible);
+  w->Command2_Click(1);
+  ASSERT_TRUE(w->Label11->isVisible());
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(w->Label11)->state().invisible);
+  w->Command5_Click(6);
+  EXPECT_FALSE(w->Label11->isVisible());
+}
+
+// A button that stands for a state says its new caption, wherever the focus is.
+TEST_F(AccessibilityTest, PlayStateChangeIsAnnounced) {
+  WriteDemo(folder, 2);
+  w->show();
+  w->Command1_Click(0);
+  w->Command2_Click(1);
+  w->Command5_Click(1);
+  ASSERT_EQ(w->Command5[1]->Caption(), QStringLiteral("weiter"));
+  const auto notifications = [this] {
+    QStringList said;
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child);
+      if (a && a->role() == QAccessible::Notification && child != w->Label11 &&
+          !a->state().invisible) {
+        said << a->text(QAccessible::Name);
+      }
+    }
+    return said;
+  };
+  EXPECT_EQ(notifications(), QStringList{QStringLiteral("weiter")});
+  w->Command5_Click(1);
+  EXPECT_EQ(notifications(), QStringList{QStringLiteral("STOP")});
 }
 
 }  // namespace

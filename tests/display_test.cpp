@@ -101,6 +101,28 @@ TEST_F(DisplayTest, SetsCaptionSizeAndWeight) {
   EXPECT_FALSE(window->Label1->FontBold());
 }
 
+// A caption of megabytes keeps every character, and the label draws what it would draw
+// for the whole caption, at the smallest font and at a readable one.
+TEST_F(DisplayTest, AVeryLongCaptionIsKeptWholeAndDrawnAsItsFirstLines) {
+  const QString caption = QStringLiteral("Wort ").repeated(400000);
+  for (const char* size : {"1", "12"}) {
+    folder.WritePicture("p.jpg", 100, 100);
+    folder.WriteScript("s.dmo", Record("p.jpg", size, "wahr", caption));
+    window->List2->Clear();
+    window->dmo_laden("s.dmo");
+    window->demoshow(1);
+    EXPECT_EQ(window->Label1->Caption(), caption) << size;
+    platform::Label whole(nullptr);
+    whole.setGeometry(window->Label1->geometry());
+    whole.setFont(window->Label1->font());
+    whole.setPalette(window->Label1->palette());
+    whole.setAutoFillBackground(window->Label1->autoFillBackground());
+    // The whole caption laid out without the label's own bound: what the label must show.
+    whole.QLabel::setText(caption);
+    EXPECT_EQ(window->Label1->grab().toImage(), whole.grab().toImage()) << size;
+  }
+}
+
 TEST_F(DisplayTest, EndOfTable) {
   folder.WritePicture("p.jpg", 100, 100);
   QString script;

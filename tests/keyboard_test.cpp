@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "info/subs.h"
+#include "platform/kiosk.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -169,13 +170,112 @@ TEST_F(KeyboardTest, SpeedButtonAtItsLimitHandsTheFocusToThePauseButton) {
   Show();
   ASSERT_TRUE(ShowActive(w.get()));
   w->Command5[4]->setFocus();
-  for (int i = 0; i < 5; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCoreApplication::processEvents();  // the focus moves once the handler is done
+  }
   ASSERT_FALSE(w->Command5[4]->Visible());
   EXPECT_EQ(QApplication::focusWidget(), w->Command5[1]);
   // A further Space pauses the show; it does not slow down the show just sped up.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_EQ(w->Timer1->Interval(), 1000);
   EXPECT_EQ(w->Command5[1]->Caption(), QStringLiteral("weiter"));
+}
+
+// ---- The focus when its control goes ----
+
+struct FocusHidden {
+  const char* name;
+  void (KeyboardTest::*before)();  // brings up the screen
+  const char* focusOn;             // the control given the focus
+  int key;                         // then pressed, to the focused control (0: to the window)
+  const char16_t* focused;
+};
+
+// The window shows `focusOn` and its screen; what `key` on it hides, hides the control.
+class FocusHiddenTest : public KeyboardTest, public ::testing::WithParamInterface<FocusHidden> {
+ protected:
+  platform::CommandButton* Button(const char* name) {
+    const QString n = QString::fromLatin1(name);
+    if (n == u"starten") return w->Command2[1];
+    if (n == u"abbrechen") return w->Command2[2];
+    if (n == u"Bezug") return w->Command1[7];
+    if (n == u"STOP") return w->Command5[1];
+    if (n == u"vor") return w->Command5[3];
+    if (n == u"Showabbrechen") return w->Command5[6];
+    return nullptr;
+  }
+};
+
+TEST_P(FocusHiddenTest, GoesToTheFirstControlOfTheScreenNowShown) {
+  const FocusHidden& c = GetParam();
+  if (c.before) (this->*c.before)();
+  ASSERT_TRUE(ShowActive(w.get()));
+  platform::CommandButton* start = Button(c.focusOn);
+  ASSERT_TRUE(start);
+  start->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), start);
+  // Every control the focus passes through on the way, as a screen reader hears it.
+  QStringList passed;
+  const auto connection =
+      QObject::connect(qApp, &QApplication::focusChanged, [&passed](QWidget*, QWidget* now) {
+        if (now) passed << FocusName();
+      });
+  if (c.key) {
+    QTest::keyClick(start, static_cast<Qt::Key>(c.key));
+  } else {
+    Key(Qt::Key_Escape);
+  }
+  QCoreApplication::processEvents();
+  QObject::disconnect(connection);
+  EXPECT_EQ(FocusName(), QString::fromUtf16(c.focused));
+  EXPECT_EQ(passed, QStringList{QString::fromUtf16(c.focused)}) << "the focus went one way";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keyboard, FocusHiddenTest,
+    ::testing::Values(
+        FocusHidden{"NoticeCancelled", &KeyboardTest::Notice, "abbrechen", Qt::Key_Space,
+                    u"Demo - MORVIX"},
+        FocusHidden{"NoticeEscape", &KeyboardTest::Notice, "starten", 0, u"Demo - MORVIX"},
+        FocusHidden{"ShowStarted", &KeyboardTest::Notice, "starten", Qt::Key_Return, u"STOP"},
+        FocusHidden{"ShowCancelled", &KeyboardTest::Show, "Showabbrechen", Qt::Key_Space,
+                    u"Demo - MORVIX"},
+        FocusHidden{"ShowEscape", &KeyboardTest::Show, "vor", 0, u"Demo - MORVIX"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On a stand the window lies on a ground that covers the screen, no window of its own.
+TEST_F(KeyboardTest, FocusRuleHoldsOnTheStandsGround) {
+  platform::kiosk::Ground ground(*w);
+  ground.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&ground));
+  Notice();
+  w->Command2[2]->setFocus();
+  QTest::keyClick(w->Command2[2], Qt::Key_Space);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FocusName(), QStringLiteral("Demo - MORVIX"));
+}
+
+TEST_F(KeyboardTest, FocusGoesToTheMenuWhenTheShowEnds) {
+  Show();
+  ASSERT_TRUE(ShowActive(w.get()));
+  w->Command5[3]->setFocus();
+  for (int i = 0; i < 10 && w->Frame2->Visible(); ++i) w->Timer1->Fire();
+  ASSERT_FALSE(InShow());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FocusName(), QStringLiteral("Demo - MORVIX"));
+}
+
+TEST_F(KeyboardTest, TabOrderKeepsTheDesign) {
+  Notice();
+  ASSERT_TRUE(ShowActive(w.get()));
+  QStringList order;
+  for (int i = 0; i < 7; ++i) {
+    order << FocusName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(order, (QStringList{"Demo - MORVIX", "Bezug", "Ende", "abbrechen", "starten",
+                                "pdf-info  Morvix", "pdf-info   Ing - Büro"}));
 }
 
 // ---- Return, Enter and Escape ----

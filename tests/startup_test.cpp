@@ -32,6 +32,26 @@ INSTANTIATE_TEST_SUITE_P(Centring, CentredOffsetTest,
                                            Offset{0, 20, -10},     // -10 stays
                                            Offset{19200, 15240, 1980}));
 
+struct Place {
+  double start, available, used, place;
+};
+
+class PlaceInAreaTest : public ::testing::TestWithParam<Place> {};
+
+TEST_P(PlaceInAreaTest, CentresWhereItFitsAndKeepsTheStartWhereNot) {
+  EXPECT_EQ(PlaceInArea(GetParam().start, GetParam().available, GetParam().used), GetParam().place);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Centring, PlaceInAreaTest,
+    ::testing::Values(Place{0, 19200, 15240, 1980},              // fits: centred
+                      Place{19200, 28800, 15240, 19200 + 6780},  // a monitor right of another
+                      Place{0, 15240, 15240, 0},                 // fits exactly
+                      Place{0, 15230, 15240, 0},                 // 10 twips short: -5 would be -10
+                      Place{0, 12000, 15240, 0},                 // 800 pixels wide
+                      Place{600, 10920, 10935, 600},             // a panel above, one pixel short
+                      Place{-15360, 15000, 15240, -15360}));     // a monitor left of the origin
+
 struct Folder {
   const char* folder;
   const char* withSeparator;
@@ -122,15 +142,16 @@ TEST(StartUp, TheHiddenScreensPicturesAreGivenBackAndDecodedAgainAhead) {
   EXPECT_GT(barPanel.heldBytes(), 0) << "decoded again while the notice is read";
 }
 
-TEST(StartUp, CentresTheWindowOnTheScreen) {
+TEST(StartUp, CentresTheWindowOnThePrimaryScreen) {
   DemoFolder folder;
   auto window = StartedWindow();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  using platform::ToTwips;
   // The screen places windows at whole pixels.
-  EXPECT_EQ(window->Left(),
-            platform::SnapToPixels(CentredOffset(platform::ToTwips(screen.width()), 15240)));
-  EXPECT_EQ(window->Top(),
-            platform::SnapToPixels(CentredOffset(platform::ToTwips(screen.height()), 10935)));
+  EXPECT_EQ(window->Left(), platform::SnapToPixels(
+                                PlaceInArea(ToTwips(screen.x()), ToTwips(screen.width()), 15240)));
+  EXPECT_EQ(window->Top(), platform::SnapToPixels(
+                               PlaceInArea(ToTwips(screen.y()), ToTwips(screen.height()), 10935)));
   EXPECT_FALSE(subs::Loaded()) << "the info window is unloaded after measuring";
 }
 

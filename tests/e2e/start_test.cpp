@@ -1,6 +1,5 @@
 // Start-up, the menu and the end of the program, as a visitor meets them.
 #include <QFile>
-#include <cmath>
 
 #include "tests/e2e/checks.h"
 #include "tests/e2e/places.h"
@@ -10,44 +9,6 @@ namespace {
 
 const QColor kNoticeBlue(0x00, 0x00, 0xFF);  // the running-time notice
 const QColor kTitleBlue(0x00, 0x00, 0xC0);   // "Selbstlaufende DEMO" in the menu box
-
-// Where a window of `windowTwips` outer extent goes on a screen of `screenPixels`: half
-// the free room, rounded down to tens of twips, placed at the nearest whole pixel.
-int CentredPixels(int screenPixels, double windowTwips) {
-  const double twips = std::floor((screenPixels * 15.0 - windowTwips) / 2 / 10) * 10;
-  return static_cast<int>(std::lround(twips / 15));
-}
-
-struct ScreenCase {
-  const char* name;
-  QSize screen;
-};
-
-class StartCentredTest : public Scenario, public ::testing::WithParamInterface<ScreenCase> {};
-
-TEST_P(StartCentredTest, MainWindowIsCentredOnTheScreen) {
-  ASSERT_NO_FATAL_FAILURE(Open(GetParam().screen));
-  ASSERT_TRUE(folder_.WriteScript(Record(QStringLiteral("rot.jpg"), QStringLiteral("Rot"))));
-  ASSERT_TRUE(visitor_->Start());
-  ASSERT_TRUE(visitor_->WaitForScreen(MenuShown));
-
-  const QSize screen = display_->ScreenSize();
-  ASSERT_EQ(screen, GetParam().screen);
-  Window main;
-  ASSERT_TRUE(visitor_->WaitForWindow(kMainTitle, false, &main));
-  EXPECT_EQ(main.geometry.size(), places::kClient);
-  EXPECT_EQ(main.geometry.x(), CentredPixels(screen.width(), 15240));
-  EXPECT_EQ(main.geometry.y(), CentredPixels(screen.height(), 10935));
-}
-
-// A screen that leaves an odd number of pixels free, one that leaves little room, and one
-// smaller than the window, which then starts above and left of the screen.
-INSTANTIATE_TEST_SUITE_P(Start, StartCentredTest,
-                         ::testing::Values(ScreenCase{"Screen1280x1024", {1280, 1024}},
-                                           ScreenCase{"Screen1024x768", {1024, 768}},
-                                           ScreenCase{"Screen1101x803", {1101, 803}},
-                                           ScreenCase{"Screen800x600", {800, 600}}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 struct StartCase {
   const char* name;

@@ -3,7 +3,9 @@
 // "Demo - MORVIX", and the keys reach the buttons they stand for.
 #include <QMargins>
 #include <QRegularExpression>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "tests/e2e/checks.h"
 #include "tests/e2e/places.h"
@@ -42,14 +44,64 @@ class WindowManagerTest : public Scenario {
     for (int i = 1; i <= 3; ++i) script += Record(QStringLiteral("rot.jpg"), QStringLiteral("Rot"));
     ASSERT_TRUE(folder_.WriteScript(script));
     ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
+    ASSERT_NO_FATAL_FAILURE(WatchTopLevelWindows());
     ASSERT_TRUE(visitor_->Start());
     main_ = visitor_->mainWindow();
   }
 
   void TearDown() override {
     Scenario::TearDown();
+    watcher_.kill();
+    watcher_.waitForFinished(5000);
     wm_.kill();
     wm_.waitForFinished(5000);
+  }
+
+  // From before the program starts, every top-level window that is made, reparented, mapped
+  // or moved, as xev reports it.
+  void WatchTopLevelWindows() {
+    watcher_.setProcessEnvironment(display_->Environment());
+    watcher_.setChildProcessModifier(EndWithTheTest);
+    watcher_.start(QStringLiteral("xev"), {QStringLiteral("-root"), QStringLiteral("-event"),
+                                           QStringLiteral("substructure"), QStringLiteral("-event"),
+                                           QStringLiteral("property")});
+    ASSERT_TRUE(watcher_.waitForStarted(10000)) << "xev cannot be started (x11-utils)";
+    // Ready once it reports a change it has been asked to watch.
+    ASSERT_TRUE(PollUntil([&] {
+      display_->Run(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("MORVIX_TEST"),
+                     QStringLiteral("8s"), QStringLiteral("-set"), QStringLiteral("MORVIX_TEST"),
+                     QStringLiteral("x")});
+      watcher_.waitForReadyRead(100);
+      watched_ += watcher_.readAllStandardOutput();
+      return watched_.contains("PropertyNotify");
+    })) << "xev reports nothing";
+  }
+
+  // The places the frame round `client` has stood at since it was given its size, in the
+  // order it took them.
+  std::vector<QPoint> FramePlaces(const Window& client) {
+    // Until xev has nothing more to say.
+    while (watcher_.waitForReadyRead(300)) watched_ += watcher_.readAllStandardOutput();
+    const QString text = QString::fromLatin1(watched_);
+    const QString clientId = QStringLiteral("0x%1").arg(client.id.toULongLong(), 0, 16);
+    const QRegularExpressionMatch reparented =
+        QRegularExpression(QStringLiteral("window %1, parent (0x[0-9a-f]+)").arg(clientId))
+            .match(text);
+    if (!reparented.hasMatch()) return {};
+    const QString frame = reparented.captured(1);
+    std::vector<QPoint> places;
+    const QRegularExpression configured(
+        QStringLiteral("ConfigureNotify event.*\\n.*window %1, \\((-?\\d+),(-?\\d+)\\), "
+                       "width (\\d+), height (\\d+)")
+            .arg(frame));
+    for (auto it = configured.globalMatch(text); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const QPoint place(m.captured(1).toInt(), m.captured(2).toInt());
+      if (m.captured(3).toInt() < client.geometry.width()) continue;  // not sized yet
+      if (places.empty() || places.back() != place) places.push_back(place);
+    }
+    return places;
   }
 
   // The client area's place on the screen. (xdotool counts the frame's offset twice once a
@@ -109,6 +161,8 @@ class WindowManagerTest : public Scenario {
   }
 
   QProcess wm_;
+  QProcess watcher_;
+  QByteArray watched_;
   Window main_;
 };
 
@@ -136,6 +190,37 @@ TEST_F(WindowManagerTest, MainWindowIsCentredByItsOuterSize) {
   })) << "info window at "
       << info.geometry.x() << "," << info.geometry.y();
   EXPECT_EQ(FrameExtents(info), extents);
+  EXPECT_EQ(FramePlaces(info).size(), 1u) << "the info window moved";
+  // It is a transient window of the main window, which the window manager keeps it in
+  // front of, and a modal dialog.
+  const QString properties =
+      QString::fromUtf8(display_
+                            ->Run(QStringLiteral("xprop"), {QStringLiteral("-id"), info.id,
+                                                            QStringLiteral("WM_TRANSIENT_FOR"),
+                                                            QStringLiteral("_NET_WM_STATE")})
+                            .out);
+  const QRegularExpressionMatch parent =
+      QRegularExpression(QStringLiteral("WM_TRANSIENT_FOR\\(WINDOW\\): window id # (0x[0-9a-f]+)"))
+          .match(properties);
+  ASSERT_TRUE(parent.hasMatch()) << properties.toStdString();
+  EXPECT_EQ(parent.captured(1).toULongLong(nullptr, 16), main_.id.toULongLong());
+  EXPECT_TRUE(properties.contains(QStringLiteral("_NET_WM_STATE_MODAL")));
+}
+
+// The frame is known before the window is mapped: the window opens at its centred place
+// and stays there, rather than opening elsewhere and moving once it has been framed.
+TEST_F(WindowManagerTest, MainWindowIsPlacedOnceAlreadyCentred) {
+  ASSERT_TRUE(FrameCentred(&main_));
+  ASSERT_TRUE(See(MenuShown));
+  // A window framed late moved within 0.2 to 0.6 s of being shown.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const std::vector<QPoint> places = FramePlaces(main_);
+  std::string seen;
+  for (const QPoint& p : places) seen += std::to_string(p.x()) + "," + std::to_string(p.y()) + " ";
+  ASSERT_FALSE(places.empty()) << "xev saw no frame round the window:\n" << watched_.toStdString();
+  EXPECT_EQ(places.size(), 1u) << "the frame stood at " << seen;
+  const QMargins extents = FrameExtents(main_);
+  EXPECT_EQ(places.back(), main_.geometry.topLeft() - QPoint(extents.left(), extents.top()));
 }
 
 TEST_F(WindowManagerTest, KeyboardAlonePlaysTheDemo) {

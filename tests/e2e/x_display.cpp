@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace e2e {
@@ -49,6 +50,10 @@ VirtualDisplay::VirtualDisplay(QSize screen) {
         QStringLiteral("Xvfb cannot be started (Debian package xvfb): ") + server_.errorString();
     return;
   }
+  WaitForNumber(QStringLiteral("Xvfb"));
+}
+
+void VirtualDisplay::WaitForNumber(const QString& server) {
   QByteArray answer;
   QElapsedTimer timer;
   timer.start();
@@ -59,11 +64,86 @@ VirtualDisplay::VirtualDisplay(QSize screen) {
   }
   const QString number = QString::fromLatin1(answer).trimmed();
   if (!answer.contains('\n') || number.isEmpty()) {
-    failure_ = QStringLiteral("Xvfb reported no display: ") +
+    failure_ = server + QStringLiteral(" reported no display: ") +
                QString::fromLocal8Bit(server_.readAllStandardError());
     return;
   }
   name_ = u':' + number;
+}
+
+namespace {
+
+// Xorg with the dummy driver: a frame buffer like Xvfb's, but with RandR outputs that can
+// be set up as monitors.
+constexpr char kDummyConfig[] = R"(Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+  Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 4096 2048
+  EndSubSection
+EndSection
+)";
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay(const std::vector<QRect>& monitors) {
+  const QString config = serverFolder_.filePath(QStringLiteral("xorg.conf"));
+  QFile file(config);
+  if (!file.open(QIODevice::WriteOnly) || file.write(kDummyConfig) < 0) {
+    failure_ = QStringLiteral("cannot write ") + config;
+    return;
+  }
+  file.close();
+  server_.setProcessChannelMode(QProcess::SeparateChannels);
+  server_.setChildProcessModifier(EndWithTheTest);
+  server_.start(
+      QStringLiteral("Xorg"),
+      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-config"), config,
+       QStringLiteral("-logfile"), serverFolder_.filePath(QStringLiteral("xorg.log")),
+       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+  if (!server_.waitForStarted(10000)) {
+    failure_ = QStringLiteral(
+                   "Xorg cannot be started (Debian packages xserver-xorg-core and "
+                   "xserver-xorg-video-dummy; it must run as root): ") +
+               server_.errorString();
+    return;
+  }
+  WaitForNumber(QStringLiteral("Xorg"));
+  if (!failure_.isEmpty()) return;
+
+  QStringList arguments;
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    const QString output = QStringLiteral("DUMMY%1").arg(i);
+    const QString mode = QStringLiteral("%1x%2").arg(monitors[i].width()).arg(monitors[i].height());
+    Run(QStringLiteral("xrandr"), {QStringLiteral("--addmode"), output, mode});
+    arguments << QStringLiteral("--output") << output << QStringLiteral("--mode") << mode
+              << QStringLiteral("--pos")
+              << QStringLiteral("%1x%2").arg(monitors[i].x()).arg(monitors[i].y());
+    if (i == 0) arguments << QStringLiteral("--primary");
+  }
+  const ToolResult set = Run(QStringLiteral("xrandr"), arguments);
+  if (!set.ok()) {
+    failure_ = QStringLiteral(
+                   "xrandr cannot set up the monitors (Debian package "
+                   "x11-xserver-utils): ") +
+               QString::fromLocal8Bit(set.err);
+  }
 }
 
 VirtualDisplay::~VirtualDisplay() { Close(); }

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <vector>
 
 namespace e2e {
@@ -42,6 +43,9 @@ struct Window {
 class VirtualDisplay {
  public:
   explicit VirtualDisplay(QSize screen = QSize(1280, 1024));
+  // Monitors side by side, as Xorg's dummy driver gives them (one RandR output each); the
+  // first is the primary one. Sizes 1920 x 1080, 1280 x 1024 and 1024 x 768.
+  explicit VirtualDisplay(const std::vector<QRect>& monitors);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -69,7 +73,10 @@ class VirtualDisplay {
   bool Key(const QString& windowId, const QString& key) const;
 
  private:
+  void WaitForNumber(const QString& server);
+
   QProcess server_;
+  QTemporaryDir serverFolder_;
   QString name_;
   QString failure_;
 };
