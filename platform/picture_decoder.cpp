@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <mutex>
@@ -372,6 +373,30 @@ bool IsJpeg(const OpenFile& file) {
          start[1] == 0xD8 && start[2] == 0xFF;
 }
 
+// The size a BMP's header claims, read from its info header: Qt's reader refuses sizes of
+// more than about 16384 pixels a side before it says what they are, and such a picture is
+// refused for what it would cost, which its message should say. Empty when the file is no
+// BMP or its header is not one of the two layouts every BMP uses.
+QSize BmpSize(const OpenFile& file) {
+  unsigned char head[26];
+  if (file.ReadAt(0, reinterpret_cast<char*>(head), sizeof head) != sizeof head ||
+      head[0] != 'B' || head[1] != 'M') {
+    return {};
+  }
+  const auto le = [&](int at, int bytes) {
+    quint32 value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | head[at + i];
+    return value;
+  };
+  const quint32 infoSize = le(14, 4);
+  if (infoSize == 12) return QSize(int(le(18, 2)), int(le(20, 2)));
+  if (infoSize < 40) return {};
+  const qint64 width = qint32(le(18, 4));
+  const qint64 height = qint32(le(22, 4));  // negative: rows stored top down
+  if (width <= 0 || height == 0 || width > INT_MAX || -height > INT_MAX) return {};
+  return QSize(int(width), int(height < 0 ? -height : height));
+}
+
 // The reduction a JPEG is decoded at: the largest of 1/2, 1/4 and 1/8 that still gives at
 // least `target`, costing almost nothing compared with a full decode.
 int Denominator(QSize natural, QSize target) {
@@ -402,7 +427,10 @@ bool ReadHeader(const OpenFile& file, Header* header, QString* why) {
     QImageReader reader(&device);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
-      *why = NotAPicture();
+      const QSize claimed = BmpSize(file);
+      *why = qint64(claimed.width()) * claimed.height() * 4 > kMemoryBound
+                 ? TooCostly(claimed, false)
+                 : NotAPicture();
       return false;
     }
     header->size = size;

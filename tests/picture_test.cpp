@@ -50,12 +50,10 @@ const std::vector<BadPictureFile> kBadFiles = {
        return hostile::ClaimingSize(hostile::Jpeg({64, 64}, false), {65000, 65000});
      },
      kTooCostly},
-    // Qt's BMP reader reads no header above about 16384 pixels a side; below that, the cost
-    // decides.
-    {"Bmp30000", "p.bmp", [] { return hostile::Bmp(kHuge, false); },
-     "ist kein Bild, das die Vorführung lesen kann"},
-    {"RleBmp30000", "p.bmp", [] { return hostile::Bmp(kHuge, true); },
-     "ist kein Bild, das die Vorführung lesen kann"},
+    // Qt's BMP reader reads no header above about 16384 pixels a side, the program's own
+    // look at it tells the cost; below that, Qt's size decides.
+    {"Bmp30000", "p.bmp", [] { return hostile::Bmp(kHuge, false); }, kTooCostly},
+    {"RleBmp30000", "p.bmp", [] { return hostile::Bmp(kHuge, true); }, kTooCostly},
     {"Bmp16000", "p.bmp",
      [] {
        return hostile::Bmp({16000, 16000}, false);
