@@ -26,15 +26,10 @@ namespace {
 // show (59.2 against 52.0 MB resident after ten slides of the shipped demonstration), and
 // its blocks are reused as before. Set before main, so before Qt starts its threads.
 [[maybe_unused]] const int kOneHeap = mallopt(M_ARENA_MAX, 1);
-// A slide is decoded at full size into a buffer that is freed once it has been scaled, and a
-// slide given up frees its pixels. glibc raises its threshold for mapping large blocks of
-// their own as soon as the first is freed, and from then on keeps them in the heap, where
-// they leave holes of megabytes that stay resident: 6 MB after ten slides of the shipped
-// demonstration. Blocks of a megabyte or more (pixels, nothing else this large) are mapped
-// on their own at a fixed threshold and go back to the system when freed. The cost is that
-// each such buffer faults its pages in afresh, a decode about a third more processor time;
-// it falls on decodes ahead, which run in the background, and not on a slide change.
-[[maybe_unused]] const int kPixelsMapped = mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+// No fixed threshold for mapping large blocks on their own: with one of 1 MB a show held
+// about 6 MB less, but every block of a megabyte or more then faults its pages in afresh,
+// slide buffers and the slide table alike, and loading 100,000 records took 15.1 times as
+// long as 10,000 instead of 11.5 (bench/, the same machine and load).
 }  // namespace
 #endif
 
