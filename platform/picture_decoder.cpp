@@ -428,7 +428,8 @@ bool ReadHeader(const OpenFile& file, Header* header, QString* why) {
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
       const QSize claimed = BmpSize(file);
-      *why = qint64(claimed.width()) * claimed.height() * 4 > kMemoryBound
+      // Both sides may be near 2^31: their product fits in 64 bits, four times it need not.
+      *why = qint64(claimed.width()) * claimed.height() > kMemoryBound / 4
                  ? TooCostly(claimed, false)
                  : NotAPicture();
       return false;
