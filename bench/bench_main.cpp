@@ -333,19 +333,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> heldMB;
 };
 
-// Without a limit (0) the ratio is told for information and never fails.
-bool Check(const char* what, double value, double limit) {
-  if (limit == 0) {
-    std::printf("%-62s %8.3f  (no limit)  %s\n", what, value, value < 0 ? "NOT MEASURED" : "info");
-    return true;
-  }
-  const bool ok = value >= 0 && value <= limit;
-  std::printf("%-62s %8.3f  (limit %.2f)  %s\n", what, value, limit,
-              ok          ? "ok"
-              : value < 0 ? "NOT MEASURED"
-                          : "OVER");
-  return ok;
-}
 
 // The ratio of the medians of two benchmarks against its limit, with both medians and
 // their ranges on the line before it.
@@ -359,6 +346,20 @@ bool Compare(RatioReporter& reporter, const char* what, const std::string& measu
 }
 
 }  // namespace
+
+// Without a limit (0) the ratio is told for information and never fails.
+bool Check(const char* what, double value, double limit) {
+  if (limit == 0) {
+    std::printf("%-62s %8.3f  (no limit)  %s\n", what, value, value < 0 ? "NOT MEASURED" : "info");
+    return true;
+  }
+  const bool ok = value >= 0 && value <= limit;
+  std::printf("%-62s %8.3f  (limit %.2f)  %s\n", what, value, limit,
+              ok          ? "ok"
+              : value < 0 ? "NOT MEASURED"
+                          : "OVER");
+  return ok;
+}
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

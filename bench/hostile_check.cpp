@@ -60,19 +60,6 @@ Run CheckAsProgram(const QString& folder) {
   return run;
 }
 
-namespace {
-
-bool Check(const char* what, double value, double limit) {
-  const bool ok = value >= 0 && value <= limit;
-  std::printf("%-62s %8.3f  (limit %.2f)  %s\n", what, value, limit,
-              ok          ? "ok"
-              : value < 0 ? "NOT MEASURED"
-                          : "OVER");
-  return ok;
-}
-
-}  // namespace
-
 bool CheckHostilePictures() {
   struct Hostile {
     const char* name;
