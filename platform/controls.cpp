@@ -376,9 +376,19 @@ void Image::setStretch(bool stretch) {
   update();
 }
 
-// A stretched opaque picture covers the whole control, so what lies behind it need not
-// be painted first: a slide repaints in about the time of drawing it.
-void Image::UpdateOpaque() { setAttribute(Qt::WA_OpaquePaintEvent, stretch_ && picture_.opaque()); }
+// An opaque picture that covers the whole control, stretched to it or at a natural size
+// no smaller than the control, hides what lies behind it: that need not be painted first,
+// and a slide repaints in about the time of drawing it.
+void Image::UpdateOpaque() {
+  const QSize shown = ShownSize();
+  setAttribute(Qt::WA_OpaquePaintEvent,
+               picture_.opaque() && shown.width() >= width() && shown.height() >= height());
+}
+
+void Image::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  UpdateOpaque();
+}
 
 double Image::AdjustSize(double twips) const { return SnapToPixels(twips); }
 

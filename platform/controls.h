@@ -217,6 +217,7 @@ class Image : public QWidget, public Control {
  protected:
   double AdjustSize(double twips) const override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Stretched, the picture fills the control; otherwise it shows at its natural size.

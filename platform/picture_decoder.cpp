@@ -438,7 +438,11 @@ bool ReadHeader(const OpenFile& file, Header* header, QString* why) {
     header->format = reader.format();
     const QImage::Format format = reader.imageFormat();
     const QPixelFormat pixels = QImage::toPixelFormat(format);
-    header->opaque = format != QImage::Format_Invalid && !pixels.alphaUsage();
+    // Opaque only where the format has no way to be transparent: not with an alpha channel
+    // that is used, and not with a colour table, which may hold a transparent colour.
+    header->opaque = format != QImage::Format_Invalid &&
+                     pixels.colorModel() != QPixelFormat::Indexed &&
+                     pixels.alphaUsage() == QPixelFormat::IgnoresAlpha;
     const qint64 bytesPerPixel =
         std::max<qint64>(4, format == QImage::Format_Invalid ? 4 : pixels.bitsPerPixel() / 8);
     header->cost = qint64(size.width()) * size.height() * bytesPerPixel;

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -405,6 +407,73 @@ TEST_F(AheadTest, AheadAndOnTheSpotDrawTheSamePixels) {
     const QImage ahead = Shown();
     window->Image6->picture().releasePixels();  // decoded again, on the spot
     EXPECT_EQ(Shown(), ahead) << "slide " << n;
+  }
+}
+
+// A step repaints only what changed, and an opaque slide is drawn without what lies behind
+// it: the screen after each step must still be what a fresh paint of the window shows,
+// whether the slide grew, shrank, was made smaller, or lets the show area show through.
+TEST_F(AheadTest, AStepLeavesTheScreenAsAFreshPaintShowsIt) {
+  const struct {
+    const char* name;
+    QSize size;
+    bool seeThrough;
+  } slides[] = {
+      {"f1.jpg", {600, 400}, false}, {"f2.jpg", {300, 200}, false}, {"f3.jpg", {1300, 700}, false},
+      {"f4.jpg", {200, 300}, false}, {"f5.png", {500, 300}, true},  {"f6.jpg", {640, 480}, false},
+  };
+  QString script;
+  for (const auto& slide : slides) {
+    const QString name = QLatin1String(slide.name);
+    if (slide.seeThrough) {
+      QImage image(slide.size, QImage::Format_ARGB32);
+      image.fill(QColor(0, 160, 0, 90));
+      ASSERT_TRUE(image.save(folder.path() + QStringLiteral("daten/") + name, "PNG"));
+    } else {
+      folder.WritePicture(name, slide.size.width(), slide.size.height(),
+                          QColor::fromHsv(int(&slide - slides) * 60, 200, 200));
+    }
+    script += Record(name, "12", "", name);
+  }
+  folder.WriteScript("morvix.dmo", script);
+  // What a window's show area shows on the screen: the offscreen platform's grab of a window
+  // is what its backing store holds. (The player bar shows the focus and the button pressed.)
+  const auto screen = [](morvix_demo& shown) {
+    QCoreApplication::processEvents();
+    const QRect area(shown.Picture1->mapTo(&shown, QPoint(0, 0)), shown.Picture1->size());
+    return shown.screen()
+        ->grabWindow(shown.winId())
+        .toImage()
+        .copy(area)
+        .convertToFormat(QImage::Format_RGB888);
+  };
+  // A window that took the same steps unseen and is now painted for the first time.
+  std::vector<std::int16_t> steps;
+  const auto fresh = [&] {
+    const std::unique_ptr<morvix_demo> other = StartedWindow();
+    other->Command1_Click(0);
+    other->Command2_Click(1);
+    for (const std::int16_t button : steps) other->Command5_Click(button);
+    other->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+    return screen(*other);
+  };
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->Command1_Click(0);
+  window->Command2_Click(1);
+  const auto step = [&](std::int16_t button) {
+    steps.push_back(button);
+    window->Command5_Click(button);
+  };
+  for (int n = 2; n <= 6; ++n) {
+    step(3);  // ">>  vor"
+    ASSERT_EQ(window->nr, n);
+    EXPECT_EQ(screen(*window), fresh()) << "forward to " << slides[n - 1].name;
+  }
+  for (int n = 5; n >= 1; --n) {
+    step(2);  // "<<  zurück"
+    EXPECT_EQ(screen(*window), fresh()) << "back to " << slides[n - 1].name;
   }
 }
 

@@ -202,6 +202,32 @@ INSTANTIATE_TEST_SUITE_P(
         GoodPicture{"Png16Bit6000x4000", {6000, 4000}, "png", false, QImage::Format_RGBX64}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Only a picture that cannot hold a transparent pixel is drawn without what lies behind it.
+TEST(PictureOpaque, OnlyFormatsWithoutTransparencyAreOpaque) {
+  const struct {
+    const char* file;
+    QImage::Format pixels;
+    bool opaque;
+  } cases[] = {
+      {"voll.jpg", QImage::Format_RGB32, true},
+      {"voll.png", QImage::Format_RGB32, true},
+      {"voll.bmp", QImage::Format_RGB32, true},
+      {"durchsichtig.png", QImage::Format_ARGB32, false},
+      {"farbtabelle.png", QImage::Format_Indexed8, false},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(QLatin1String(c.file));
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(QColor(10, 120, 200, 128));
+    ASSERT_TRUE(image.convertToFormat(c.pixels).save(path)) << c.file;
+    QString why;
+    const platform::Picture picture = platform::Picture::Open(path, &why);
+    ASSERT_FALSE(picture.isNull()) << c.file << ": " << why.toStdString();
+    EXPECT_EQ(picture.opaque(), c.opaque) << c.file;
+  }
+}
+
 // The header of a progressive 8000 × 6000 photo without colour subsampling, the dearest
 // ordinary photo: under the bound.
 TEST(PictureCost, AProgressivePhotoWithFullColourIsUnderTheBound) {
