@@ -8,6 +8,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <mutex>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 // libjpeg's headers need the declarations of <cstdio> before them, and its message codes
 // depend on the configuration that jpeglib.h reads.
@@ -283,8 +286,50 @@ void Describe(const jpeg_decompress_struct& cinfo, Header* header) {
   header->cost = cost;
 }
 
+// Pictures this large get pages of their own: given back, they go back to the system at
+// once. From the heap, a slide's pixels freed would stay behind as a hole that mostly only
+// the next slide of the same size could use, and a show would hold several of them.
+constexpr qsizetype kOwnPagesFrom = qsizetype(256) << 10;
+
+QImage NewImage(int width, int height, QImage::Format format) {
+#if defined(__linux__)
+  const qsizetype bytesPerLine =
+      (qsizetype(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
+  const qsizetype bytes = bytesPerLine * height;
+  if (width > 0 && height > 0 && bytes >= kOwnPagesFrom) {
+    void* pages =
+        mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return {};
+    struct Pages {
+      void* start;
+      size_t bytes;
+    };
+    return QImage(
+        static_cast<uchar*>(pages), width, height, bytesPerLine, format,
+        [](void* info) {
+          const auto* own = static_cast<Pages*>(info);
+          munmap(own->start, own->bytes);
+          delete own;
+        },
+        new Pages{pages, size_t(bytes)});
+  }
+#endif
+  return QImage(width, height, format);
+}
+
+// The image, on pages of its own where it is large enough for that.
+QImage Settled(const QImage& image) {
+  if (image.sizeInBytes() < kOwnPagesFrom) return image;
+  QImage settled = NewImage(image.width(), image.height(), image.format());
+  if (settled.isNull() || settled.bytesPerLine() != image.bytesPerLine()) return image;
+  std::copy_n(image.constBits(), image.sizeInBytes(), settled.bits());
+  settled.setColorTable(image.colorTable());
+  settled.setDevicePixelRatio(image.devicePixelRatio());
+  return settled;
+}
+
 uchar* Allocate(JpegJob* job, int width, int height, QImage::Format format) {
-  job->image = QImage(width, height, format);
+  job->image = NewImage(width, height, format);
   return job->image.isNull() ? nullptr : job->image.bits();
 }
 
@@ -379,8 +424,8 @@ bool IsJpeg(const OpenFile& file) {
 // BMP or its header is not one of the two layouts every BMP uses.
 QSize BmpSize(const OpenFile& file) {
   unsigned char head[26];
-  if (file.ReadAt(0, reinterpret_cast<char*>(head), sizeof head) != sizeof head ||
-      head[0] != 'B' || head[1] != 'M') {
+  if (file.ReadAt(0, reinterpret_cast<char*>(head), sizeof head) != sizeof head || head[0] != 'B' ||
+      head[1] != 'M') {
     return {};
   }
   const auto le = [&](int at, int bytes) {
@@ -494,8 +539,8 @@ QImage Decode(const OpenFile& file, const Header& header, QSize target, QString*
       return {};
     }
   }
-  if (image.size() == target) return image;
-  return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (image.size() == target) return header.format == "jpeg" ? image : Settled(image);
+  return Settled(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace platform::decoding
