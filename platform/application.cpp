@@ -22,14 +22,16 @@ namespace platform {
 namespace {
 // glibc gives each thread that allocates a heap of its own, and a heap keeps the large
 // blocks freed in it for reuse. The decoders' threads each kept a slide's worth or more
-// beside the user-interface thread's: one heap for all of them holds 7 MB less during a
-// show (59.2 against 52.0 MB resident after ten slides of the shipped demonstration), and
-// its blocks are reused as before. Set before main, so before Qt starts its threads.
+// beside the user-interface thread's: one heap for all of them held 7 MB less during a
+// show (59.2 against 52.0 MB resident after ten slides of the shipped demonstration). Since
+// decoded pictures have pages of their own, it is 0.3 MB (48.3-48.6 against 48.6-48.9 MB).
+// Set before main, so before Qt starts its threads.
 [[maybe_unused]] const int kOneHeap = mallopt(M_ARENA_MAX, 1);
 // No fixed threshold for mapping large blocks on their own: with one of 1 MB a show held
 // about 6 MB less, but every block of a megabyte or more then faults its pages in afresh,
-// slide buffers and the slide table alike, and loading 100,000 records took 15.1 times as
-// long as 10,000 instead of 11.5 (bench/, the same machine and load).
+// the slide table's too, and loading 100,000 records took 15.1 times as long as 10,000
+// instead of 11.5 (bench/, the same machine and load). Decoded pictures get their own pages
+// where they are made instead (platform/picture_decoder.cpp).
 }  // namespace
 #endif
 
