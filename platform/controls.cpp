@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <cmath>
 
 #include "platform/accessibility.h"
 #include "platform/application.h"
@@ -319,6 +320,7 @@ void PictureBox::setPicture(const Picture& picture) {
     setWidth(ToTwips(measured.width()));
   }
   update();
+  UpdateGround();
 }
 
 QSize PictureBox::MeasuredSize(const Picture& picture) const {
@@ -329,6 +331,7 @@ QSize PictureBox::MeasuredSize(const Picture& picture) const {
 void PictureBox::setBackColor(const QColor& color) {
   SetColor(this, QPalette::Window, color);
   setAutoFillBackground(true);
+  UpdateGround();
 }
 
 void PictureBox::setBorder(bool border) {
@@ -356,6 +359,25 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
 }
 
+void PictureBox::PaintGround(QPainter& painter, QPoint at) const {
+  painter.save();
+  painter.translate(-at);
+  if (autoFillBackground()) painter.fillRect(rect(), palette().brush(backgroundRole()));
+  if (!picture_.isNull()) {
+    const QRect inner = contentsRect();
+    painter.setClipRect(inner, Qt::IntersectClip);
+    picture_.Draw(painter, inner.topLeft(), picture_.size());
+  }
+  painter.restore();
+}
+
+// The images that paint the box's ground themselves show a new one.
+void PictureBox::UpdateGround() {
+  for (Image* image : findChildren<Image*>(Qt::FindDirectChildrenOnly)) {
+    if (image->GroundBox()) image->update();
+  }
+}
+
 // ---- Image ------------------------------------------------------------------------
 
 Image::Image(QWidget* container) : QWidget(container), Control(this) {}
@@ -376,18 +398,41 @@ void Image::setStretch(bool stretch) {
   update();
 }
 
-// An opaque picture that covers the whole control, stretched to it or at a natural size
-// no smaller than the control, hides what lies behind it: that need not be painted first,
-// and a slide repaints in about the time of drawing it.
+// An opaque picture hides what lies behind it: that need not be painted first, and a slide
+// repaints in about the time of drawing it. Where the picture does not cover the whole
+// control (at its natural size in a box measured with a border), the image paints what its
+// picture box shows there itself.
 void Image::UpdateOpaque() {
   const QSize shown = ShownSize();
-  setAttribute(Qt::WA_OpaquePaintEvent,
-               picture_.opaque() && shown.width() >= width() && shown.height() >= height());
+  const bool covers = shown.width() >= width() && shown.height() >= height();
+  setAttribute(Qt::WA_OpaquePaintEvent, picture_.opaque() && (covers || GroundBox()));
+}
+
+const PictureBox* Image::GroundBox() const {
+  const auto* box = dynamic_cast<const PictureBox*>(parentWidget());
+  if (!box || !box->contentsRect().contains(geometry())) return nullptr;
+  // Only on whole device pixels does the box's ground drawn from here meet the box's own.
+  const qreal ratio = devicePixelRatioF();
+  if (ratio != std::floor(ratio)) return nullptr;
+  for (const QWidget* other : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other != this && other->isVisibleTo(box) && other->geometry().intersects(geometry())) {
+      return nullptr;
+    }
+  }
+  return box;
 }
 
 void Image::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   UpdateOpaque();
+}
+
+// Moved, what lies behind the image is another part of the box's ground: Qt would otherwise
+// move the opaque image's pixels as they are.
+void Image::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  UpdateOpaque();
+  if (testAttribute(Qt::WA_OpaquePaintEvent) && ShownSize() != size()) update();
 }
 
 double Image::AdjustSize(double twips) const { return SnapToPixels(twips); }
@@ -406,7 +451,17 @@ Picture Image::DrawnPicture(QSize* device) const {
 void Image::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
-  picture_.Draw(painter, QPoint(0, 0), ShownSize());
+  const QSize shown = ShownSize();
+  if (testAttribute(Qt::WA_OpaquePaintEvent) &&
+      (shown.width() < width() || shown.height() < height())) {
+    if (const PictureBox* box = GroundBox()) {
+      painter.save();
+      painter.setClipRegion(QRegion(rect()) - QRect(QPoint(0, 0), shown));
+      box->PaintGround(painter, pos());
+      painter.restore();
+    }
+  }
+  picture_.Draw(painter, QPoint(0, 0), shown);
 }
 
 // ---- Shape ------------------------------------------------------------------------

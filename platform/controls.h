@@ -190,11 +190,15 @@ class PictureBox : public QFrame, public Control {
   // its border.
   QSize MeasuredSize(const Picture& picture) const;
   Picture DrawnPicture(QSize* device) const override;
+  // Paints what the box shows behind its controls, its colour and its picture, with the
+  // painter's origin at `at` in the box.
+  void PaintGround(QPainter& painter, QPoint at) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void UpdateGround();
   Picture picture_;
   bool autoSize_ = false;
 };
@@ -218,10 +222,15 @@ class Image : public QWidget, public Control {
   double AdjustSize(double twips) const override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
+  friend class PictureBox;
   // Stretched, the picture fills the control; otherwise it shows at its natural size.
   QSize ShownSize() const;
+  // The picture box whose ground the image paints itself where its picture does not reach,
+  // or none: the image lies in a picture box with nothing else behind it.
+  const PictureBox* GroundBox() const;
   void UpdateOpaque();
   Picture picture_;
   bool stretch_ = false;

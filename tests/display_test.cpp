@@ -419,8 +419,8 @@ TEST_F(AheadTest, AStepLeavesTheScreenAsAFreshPaintShowsIt) {
     QSize size;
     bool seeThrough;
   } slides[] = {
-      {"f1.jpg", {600, 400}, false}, {"f2.jpg", {300, 200}, false}, {"f3.jpg", {1300, 700}, false},
-      {"f4.jpg", {200, 300}, false}, {"f5.png", {500, 300}, true},  {"f6.jpg", {640, 480}, false},
+      {"f1.jpg", {600, 400}, false}, {"f2.jpg", {300, 200}, false},  {"f3.jpg", {640, 480}, false},
+      {"f4.png", {500, 300}, true},  {"f5.jpg", {1300, 700}, false}, {"f6.jpg", {200, 300}, false},
   };
   QString script;
   for (const auto& slide : slides) {
@@ -458,6 +458,22 @@ TEST_F(AheadTest, AStepLeavesTheScreenAsAFreshPaintShowsIt) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(other.get()));
     return screen(*other);
   };
+  // Where a slide's picture does not reach into its image (at its own size, the image is
+  // measured with a border), the show area's own ground shows: its colour and its picture.
+  const auto groundShows = [&] {
+    const QImage shown = screen(*window);
+    QImage ground(window->Picture1->size(), QImage::Format_RGB32);
+    window->Picture1->render(&ground, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    ground = ground.convertToFormat(QImage::Format_RGB888);
+    const platform::Image& image = *window->Image6;
+    const QSize picture = image.Stretch() ? image.size() : image.picture().size();
+    const QRegion uncovered =
+        QRegion(image.geometry()) - QRect(image.geometry().topLeft(), picture);
+    for (const QRect& part : uncovered) {
+      if (shown.copy(part) != ground.copy(part)) return false;
+    }
+    return true;
+  };
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   window->Command1_Click(0);
@@ -470,10 +486,12 @@ TEST_F(AheadTest, AStepLeavesTheScreenAsAFreshPaintShowsIt) {
     step(3);  // ">>  vor"
     ASSERT_EQ(window->nr, n);
     EXPECT_EQ(screen(*window), fresh()) << "forward to " << slides[n - 1].name;
+    EXPECT_TRUE(groundShows()) << "forward to " << slides[n - 1].name;
   }
   for (int n = 5; n >= 1; --n) {
     step(2);  // "<<  zurück"
     EXPECT_EQ(screen(*window), fresh()) << "back to " << slides[n - 1].name;
+    EXPECT_TRUE(groundShows()) << "back to " << slides[n - 1].name;
   }
 }
 
