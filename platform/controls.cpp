@@ -141,6 +141,10 @@ void Label::setDesignFont(const QString& face, float points, bool bold) {
 
 void Label::setCaption(const QString& caption) {
   caption_ = caption;
+  setText(ShownText(caption));
+}
+
+QString Label::ShownText(const QString& caption) const {
   // Line breaks come as CR LF, LF CR, or alone; each pair is one break on screen.
   QString shown = caption;
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -152,7 +156,47 @@ void Label::setCaption(const QString& caption) {
   // pixel wide at the smallest font drawn, so what lies past width x height characters can
   // never reach the label's area, and leaving it out draws the same pixels.
   if (const qsizetype most = ShownCharacters(); shown.size() > most) shown.truncate(most);
-  setText(shown);
+  return shown;
+}
+
+Label::Look Label::CurrentLook() const {
+  return {text(),
+          font(),
+          size(),
+          devicePixelRatioF(),
+          palette().color(QPalette::WindowText).rgba(),
+          palette().color(QPalette::Window).rgba(),
+          alignment()};
+}
+
+void Label::PrepareCaption(const QString& caption, float points, bool bold) {
+  if (!autoFillBackground()) return;
+  Look look = CurrentLook();
+  look.text = ShownText(caption);
+  look.font = DesignFont(fontName_, points, bold).resolve(font());
+  // One drawn ahead already becomes the newest of the two again.
+  if (prepared_[1].look == look && !prepared_[1].pixels.isNull())
+    std::swap(prepared_[0], prepared_[1]);
+  if (prepared_[0].look == look && !prepared_[0].pixels.isNull()) return;
+  // A label like this one, off the screen, draws the caption as this one will.
+  QLabel twin;
+  twin.setAttribute(Qt::WA_DontShowOnScreen);
+  twin.setWordWrap(wordWrap());
+  twin.setTextFormat(textFormat());
+  twin.setAlignment(look.alignment);
+  twin.setMargin(margin());
+  twin.setIndent(indent());
+  twin.setFrameStyle(frameStyle());
+  twin.setPalette(palette());
+  twin.setFont(look.font);
+  twin.setAutoFillBackground(true);
+  twin.resize(look.size);
+  twin.setText(look.text);
+  QImage pixels(look.size * look.ratio, QImage::Format_RGB32);
+  pixels.setDevicePixelRatio(look.ratio);
+  twin.render(&pixels, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  prepared_[1] = std::move(prepared_[0]);
+  prepared_[0] = {look, pixels};
 }
 
 qsizetype Label::ShownCharacters() const {
@@ -216,8 +260,23 @@ void Label::keyPressEvent(QKeyEvent* event) {
   QLabel::keyPressEvent(event);
 }
 
+const Label::Prepared* Label::PreparedForNow() const {
+  if (!autoFillBackground()) return nullptr;
+  const Look now = CurrentLook();
+  for (const Prepared& made : prepared_) {
+    if (!made.pixels.isNull() && made.look == now) return &made;
+  }
+  return nullptr;
+}
+
+bool Label::ShowsPreparedCaption() const { return PreparedForNow() != nullptr; }
+
 void Label::paintEvent(QPaintEvent* event) {
-  QLabel::paintEvent(event);
+  if (const Prepared* made = PreparedForNow()) {
+    QPainter(this).drawImage(0, 0, made->pixels);
+  } else {
+    QLabel::paintEvent(event);
+  }
   if (hasFocus()) {
     QPainter painter(this);
     DrawFocus(painter, this, rect());
@@ -455,10 +514,14 @@ void Image::paintEvent(QPaintEvent*) {
   if (testAttribute(Qt::WA_OpaquePaintEvent) &&
       (shown.width() < width() || shown.height() < height())) {
     if (const PictureBox* box = GroundBox()) {
-      painter.save();
-      painter.setClipRegion(QRegion(rect()) - QRect(QPoint(0, 0), shown));
-      box->PaintGround(painter, pos());
-      painter.restore();
+      // Strip by strip, each a rectangle: drawing clipped to a rectangle copies pixels, to
+      // a region of several it goes line by line.
+      for (const QRect& strip : QRegion(rect()) - QRect(QPoint(0, 0), shown)) {
+        painter.save();
+        painter.setClipRect(strip);
+        box->PaintGround(painter, pos());
+        painter.restore();
+      }
     }
   }
   picture_.Draw(painter, QPoint(0, 0), shown);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -112,6 +113,11 @@ class Label : public QLabel, public Control {
   }
   // Acts as a click: for a key, or a screen reader's press of a label that takes the focus.
   void Click();
+  // Draws ahead what an opaque label will show once given this caption and font, so that
+  // showing it is a matter of copying pixels. A label that is not opaque draws on the spot.
+  void PrepareCaption(const QString& caption, float points, bool bold);
+  // Whether what the label shows now was drawn ahead.
+  bool ShowsPreparedCaption() const;
 
   std::function<void()> onClick;
 
@@ -125,6 +131,31 @@ class Label : public QLabel, public Control {
  private:
   void ApplyFont();
   qsizetype ShownCharacters() const;
+  // The text shown for a caption: its line breaks made one each, and no more of it than can
+  // reach the label's area.
+  QString ShownText(const QString& caption) const;
+  // What the label's pixels depend on besides its text and font.
+  struct Look {
+    QString text;
+    QFont font;
+    QSize size;
+    qreal ratio = 0;
+    QRgb fore = 0, back = 0;
+    Qt::Alignment alignment;
+    bool operator==(const Look& other) const {
+      return text == other.text && font == other.font && size == other.size &&
+             ratio == other.ratio && fore == other.fore && back == other.back &&
+             alignment == other.alignment;
+    }
+  };
+  Look CurrentLook() const;
+  // The captions drawn ahead: the last two, the one shown now and the next one.
+  struct Prepared {
+    Look look;
+    QImage pixels;
+  };
+  const Prepared* PreparedForNow() const;
+  std::array<Prepared, 2> prepared_;
   QString caption_;
   // Until set, the label shows its window's standard font, which these describe.
   QString fontName_ = QStringLiteral("MS Sans Serif");

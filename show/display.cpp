@@ -135,8 +135,8 @@ void morvix_demo::HoldAround(int n) {
 }
 
 // Starts decoding the picture of slide n, in the background, at the size it will be drawn
-// at, so that showing it is a matter of drawing. A picture that cannot be read is left to
-// fail when its slide is shown.
+// at, and draws its caption, so that showing it is a matter of drawing. A picture that
+// cannot be read is left to fail when its slide is shown.
 void morvix_demo::DecodeAhead(int n) {
   const int k = n - 1;
   if (k < 0 || k >= List2->ListCount()) return;
@@ -145,6 +145,8 @@ void morvix_demo::DecodeAhead(int n) {
   const platform::Picture picture =
       FindSlidePicture(slidePictures_, datenpfad, slide.picture, n, &failure);
   if (!picture.isNull()) picture.Prefetch(DrawnSize(picture));
+  // Its caption is drawn ahead too.
+  Label1->PrepareCaption(slide.caption, slide.fontSize, slide.bold);
 }
 
 // The device pixels the slide image will draw `picture` at, once zentrieren has fitted it

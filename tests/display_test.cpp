@@ -307,6 +307,42 @@ TEST_F(DisplayTest, PictureNamesStayInsideTheDataFolder) {
   EXPECT_THROW(window->demoshow(1), platform::RuntimeFailure);
 }
 
+// A caption drawn ahead, while the slide before was up, shows exactly as one drawn when its
+// slide comes.
+TEST_F(DisplayTest, ACaptionDrawnAheadShowsAsOneDrawnOnTheSpot) {
+  const struct {
+    const char* caption;
+    float points;
+    bool bold;
+  } captions[] = {
+      {"Bild", 12, false},
+      {"Übersicht: Größen, Maße und Einheiten", 14, true},
+      {"Zwei Zeilen\r\nmit Umbruch und eine dritte, die so lang ist, dass sie im Feld umbricht "
+       "und weiter unten noch einmal, bis sie über den Rand hinaus reicht und abgeschnitten wird",
+       8.25f, false},
+      {"Groß", 24, true},
+  };
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  platform::Label& label = *window->Label1;
+  const auto show = [&](const auto& c) {
+    label.setFontSize(c.points);
+    label.setFontBold(c.bold);
+    label.setCaption(QString::fromUtf8(c.caption));
+    return label.grab().toImage();
+  };
+  for (const auto& c : captions) {
+    show(captions[0]);
+    const QImage onTheSpot = show(c);
+    ASSERT_FALSE(label.ShowsPreparedCaption()) << c.caption;
+    show(captions[0]);
+    label.PrepareCaption(QString::fromUtf8(c.caption), c.points, c.bold);
+    const QImage ahead = show(c);
+    EXPECT_TRUE(label.ShowsPreparedCaption()) << c.caption;
+    EXPECT_EQ(ahead, onTheSpot) << c.caption;
+  }
+}
+
 TEST_F(DisplayTest, LargePhotoIsDecodedAtItsShownSize) {
   OneSlide((4000 + 4) * 15, (6000 + 4) * 15);
   window->demoshow(1);
@@ -364,6 +400,7 @@ TEST_F(AheadTest, EachNextSlideIsDecodedAtTheSizeItIsDrawn) {
     window->Command5_Click(3);  // ">>  vor"
     ASSERT_EQ(window->nr, n);
     EXPECT_TRUE(DecodedForItsPaint()) << "slide " << n << " was not ready before its paint";
+    EXPECT_TRUE(window->Label1->ShowsPreparedCaption()) << "slide " << n;
   }
 }
 
@@ -390,6 +427,7 @@ TEST_F(AheadTest, StepsBackAreDecodedAheadAndTheNeighboursStayHeld) {
     window->Command5_Click(2);  // "<<  zurück"
     ASSERT_EQ(window->nr, n);
     EXPECT_TRUE(DecodedForItsPaint()) << "back to slide " << n << " was not ready";
+    EXPECT_TRUE(window->Label1->ShowsPreparedCaption()) << "back to slide " << n;
   }
   for (int n = 2; n <= 3; ++n) {
     platform::WaitForBackground();
