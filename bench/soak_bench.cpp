@@ -191,57 +191,23 @@ void WriteFolder(const QString& folder) {
 
 class Visitor {
  public:
-  explicit Visitor(const QString& folder) : folder_(folder) {}
-
-  ~Visitor() {
-    if (program_.state() == QProcess::NotRunning) return;
-    program_.kill();
-    program_.waitForFinished(5000);
-  }
+  explicit Visitor(const QString& folder) : program_(folder) {}
 
   void Start() {
-    program_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    program_.setStandardOutputFile(QProcess::nullDevice());
-    program_.setStandardErrorFile(folder_ + QStringLiteral("/stderr.txt"));
-    program_.setWorkingDirectory(QDir::tempPath());  // it finds its folder by itself
-    program_.start(folder_ + QStringLiteral("/morvix-demo"), {});
-    if (!program_.waitForStarted(10000)) {
-      Break(QStringLiteral("the program does not start: ") + program_.errorString());
-    }
-    QElapsedTimer timer;
-    timer.start();
-    while (window_.isEmpty()) {
-      // xdotool's title patterns are regular expressions.
-      const ToolResult found = Run(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--name"), QStringLiteral("^   Morvix - Demo")});
-      window_ = QString::fromLatin1(found.out.split('\n').value(0)).trimmed();
-      if (window_.isEmpty()) {
-        CheckRunning();
-        if (timer.elapsed() > 15000) Break(QStringLiteral("no main window"));
-        QThread::msleep(100);
-      }
-    }
+    program_.Start({});
     // Without a window manager the window's own geometry is its client area on the screen.
-    const ToolResult place = Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
-                                                             QStringLiteral("--shell"), window_});
+    const ToolResult place =
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), program_.window()});
     origin_ = QPoint(ShellValue(place.out, "X"), ShellValue(place.out, "Y"));
     if (!place.ok || origin_.x() < 0 || origin_.y() < 0) {
       Break(QStringLiteral("the main window's place is unknown"));
     }
   }
 
-  void CheckRunning() {
-    // No event loop runs here: the state is only brought up to date by waiting.
-    program_.waitForFinished(0);
-    if (program_.state() == QProcess::NotRunning) {
-      Break(program_.exitStatus() == QProcess::CrashExit
-                ? QStringLiteral("the program has crashed or was killed")
-                : QStringLiteral("the program has ended (status %1)").arg(program_.exitCode()));
-    }
-  }
+  void CheckRunning() { program_.CheckRunning(); }
 
-  qint64 pid() const { return program_.processId(); }
+  qint64 pid() const { return program_.pid(); }
 
   // A client area part of the main window as the screen shows it now.
   QImage Grab(QRect part) const {
@@ -284,7 +250,7 @@ class Visitor {
   // Without a window manager nobody moves the keyboard focus but us.
   void Focus() const {
     if (!Run(QStringLiteral("xdotool"),
-             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_}, 5000)
+             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), program_.window()}, 5000)
              .ok) {
       Break(QStringLiteral("the main window does not take the keyboard focus"));
     }
@@ -297,16 +263,10 @@ class Visitor {
   }
 
   // Waits for the program to end by itself; its exit status.
-  int WaitForExit() {
-    if (!program_.waitForFinished(10000)) Break(QStringLiteral("the program does not end"));
-    if (program_.exitStatus() != QProcess::NormalExit) Break(QStringLiteral("the program crashed"));
-    return program_.exitCode();
-  }
+  int WaitForExit() { return program_.WaitForExit(); }
 
  private:
-  QString folder_;
-  QProcess program_;
-  QString window_;
+  bench::ProgramUnderTest program_;
   QPoint origin_;
 };
 

@@ -96,46 +96,18 @@ struct Sample {
 
 class Stand {
  public:
-  explicit Stand(const QString& folder) : folder_(folder) {}
-  ~Stand() {
-    if (program_.state() == QProcess::NotRunning) return;
-    program_.kill();
-    program_.waitForFinished(5000);
-  }
+  explicit Stand(const QString& folder) : program_(folder) {}
 
   void Start() {
-    program_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    program_.setStandardOutputFile(QProcess::nullDevice());
-    program_.setStandardErrorFile(folder_ + QStringLiteral("/stderr.txt"));
-    program_.start(folder_ + QStringLiteral("/morvix-demo"), {QStringLiteral("--endlos")});
-    if (!program_.waitForStarted(10000)) Break(QStringLiteral("the program does not start"));
-    QElapsedTimer timer;
-    timer.start();
-    while (window_.isEmpty()) {
-      QByteArray found;
-      RunTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-               QStringLiteral("^   Morvix - Demo")},
-              &found);
-      window_ = QString::fromLatin1(found.split('\n').value(0)).trimmed();
-      if (window_.isEmpty()) {
-        CheckRunning();
-        if (timer.elapsed() > 15000) Break(QStringLiteral("no window"));
-        QThread::msleep(100);
-      }
-    }
-    if (!RunTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_})) {
+    program_.Start({QStringLiteral("--endlos")});
+    if (!RunTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), program_.window()})) {
       Break(QStringLiteral("the window does not take the keyboard focus"));
     }
   }
 
-  void CheckRunning() {
-    program_.waitForFinished(0);
-    if (program_.state() == QProcess::NotRunning) {
-      Break(QStringLiteral("the program has ended (status %1)").arg(program_.exitCode()));
-    }
-  }
+  void CheckRunning() { program_.CheckRunning(); }
 
-  qint64 pid() const { return program_.processId(); }
+  qint64 pid() const { return program_.pid(); }
 
   // The middle of the show area, where each slide shows its own colour.
   QRgb Middle() const {
@@ -167,9 +139,7 @@ class Stand {
   }
 
  private:
-  QString folder_;
-  QProcess program_;
-  QString window_;
+  bench::ProgramUnderTest program_;
 };
 
 std::vector<Sample> Soak(Stand& stand, double* seconds) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 namespace bench {
 
@@ -77,6 +78,56 @@ VirtualDisplay::VirtualDisplay(QSize screen) {
     Break(QStringLiteral("Xvfb reports no display (Debian package xvfb)"));
   }
   name_ = QStringLiteral(":") + QString::fromStdString(number).trimmed();
+}
+
+ProgramUnderTest::~ProgramUnderTest() {
+  if (program_.state() == QProcess::NotRunning) return;
+  program_.kill();
+  program_.waitForFinished(5000);
+}
+
+void ProgramUnderTest::Start(const QStringList& arguments) {
+  program_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+  program_.setStandardOutputFile(QProcess::nullDevice());
+  program_.setStandardErrorFile(folder_ + QStringLiteral("/stderr.txt"));
+  program_.setWorkingDirectory(QDir::tempPath());  // it finds its folder by itself
+  program_.start(folder_ + QStringLiteral("/morvix-demo"), arguments);
+  if (!program_.waitForStarted(10000)) {
+    Break(QStringLiteral("the program does not start: ") + program_.errorString());
+  }
+  QElapsedTimer timer;
+  timer.start();
+  while (window_.isEmpty()) {
+    // xdotool's title patterns are regular expressions.
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--name"), QStringLiteral("^   Morvix - Demo")});
+    if (search.waitForFinished(10000)) {
+      window_ = QString::fromLatin1(search.readAllStandardOutput().split('\n').value(0)).trimmed();
+    }
+    if (window_.isEmpty()) {
+      CheckRunning();
+      if (timer.elapsed() > 15000) Break(QStringLiteral("no main window"));
+      QThread::msleep(100);
+    }
+  }
+}
+
+void ProgramUnderTest::CheckRunning() {
+  // No event loop runs here: the state is only brought up to date by waiting.
+  program_.waitForFinished(0);
+  if (program_.state() == QProcess::NotRunning) {
+    Break(program_.exitStatus() == QProcess::CrashExit
+              ? QStringLiteral("the program has crashed or was killed")
+              : QStringLiteral("the program has ended (status %1)").arg(program_.exitCode()));
+  }
+}
+
+int ProgramUnderTest::WaitForExit() {
+  if (!program_.waitForFinished(10000)) Break(QStringLiteral("the program does not end"));
+  if (program_.exitStatus() != QProcess::NormalExit) Break(QStringLiteral("the program crashed"));
+  return program_.exitCode();
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -3,8 +3,10 @@
 #include <sys/types.h>
 
 #include <QImage>
+#include <QProcess>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <string>
 
@@ -50,6 +52,32 @@ class VirtualDisplay {
  private:
   pid_t pid_ = -1;
   QString name_;
+};
+
+// A copy of the program in a folder of its own, started on the display the environment
+// names. Its standard error goes to stderr.txt in that folder; it is killed when this ends,
+// and ends when this process ends.
+class ProgramUnderTest {
+ public:
+  explicit ProgramUnderTest(const QString& folder) : folder_(folder) {}
+  ~ProgramUnderTest();
+  ProgramUnderTest(const ProgramUnderTest&) = delete;
+  ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
+
+  // Starts folder/morvix-demo with `arguments` and waits until its main window is shown.
+  void Start(const QStringList& arguments);
+  // Breaks the run if the program has ended.
+  void CheckRunning();
+  // Waits for the program to end by itself; its exit status.
+  int WaitForExit();
+  qint64 pid() const { return program_.processId(); }
+  // The main window's X id, as xdotool names windows.
+  const QString& window() const { return window_; }
+
+ private:
+  QString folder_;
+  QProcess program_;
+  QString window_;
 };
 
 }  // namespace bench

@@ -178,9 +178,14 @@ void Label::PrepareCaption(const QString& caption, float points, bool bold) {
   if (prepared_[1].look == look && !prepared_[1].pixels.isNull())
     std::swap(prepared_[0], prepared_[1]);
   if (prepared_[0].look == look && !prepared_[0].pixels.isNull()) return;
-  // A label like this one, off the screen, draws the caption as this one will.
-  QLabel twin;
-  twin.setAttribute(Qt::WA_DontShowOnScreen);
+  // A label like this one, off the screen, draws the caption as this one will. It is made
+  // once: one made for every slide left Qt's caches a little larger each time.
+  if (!twin_) {
+    twin_ = std::make_unique<QLabel>();
+    twin_->setAttribute(Qt::WA_DontShowOnScreen);
+    twin_->setAutoFillBackground(true);
+  }
+  QLabel& twin = *twin_;
   twin.setWordWrap(wordWrap());
   twin.setTextFormat(textFormat());
   twin.setAlignment(look.alignment);
@@ -189,13 +194,17 @@ void Label::PrepareCaption(const QString& caption, float points, bool bold) {
   twin.setFrameStyle(frameStyle());
   twin.setPalette(palette());
   twin.setFont(look.font);
-  twin.setAutoFillBackground(true);
   twin.resize(look.size);
   twin.setText(look.text);
-  QImage pixels(look.size * look.ratio, QImage::Format_RGB32);
-  pixels.setDevicePixelRatio(look.ratio);
-  twin.render(&pixels, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  // The oldest caption's pixels are drawn over: a new image each time would leave the heap
+  // a little larger now and then.
+  QImage pixels = std::move(prepared_[1].pixels);
   prepared_[1] = std::move(prepared_[0]);
+  if (pixels.size() != look.size * look.ratio || pixels.devicePixelRatio() != look.ratio) {
+    pixels = QImage(look.size * look.ratio, QImage::Format_RGB32);
+    pixels.setDevicePixelRatio(look.ratio);
+  }
+  twin.render(&pixels, QPoint(), QRegion(), QWidget::DrawWindowBackground);
   prepared_[0] = {look, pixels};
 }
 

@@ -156,6 +156,7 @@ class Label : public QLabel, public Control {
   };
   const Prepared* PreparedForNow() const;
   std::array<Prepared, 2> prepared_;
+  std::unique_ptr<QLabel> twin_;  // draws the captions ahead
   QString caption_;
   // Until set, the label shows its window's standard font, which these describe.
   QString fontName_ = QStringLiteral("MS Sans Serif");
