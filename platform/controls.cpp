@@ -471,9 +471,12 @@ void Image::setStretch(bool stretch) {
 // control (at its natural size in a box measured with a border), the image paints what its
 // picture box shows there itself.
 void Image::UpdateOpaque() {
+  setAttribute(Qt::WA_OpaquePaintEvent, picture_.opaque() && (PictureCovers() || GroundBox()));
+}
+
+bool Image::PictureCovers() const {
   const QSize shown = ShownSize();
-  const bool covers = shown.width() >= width() && shown.height() >= height();
-  setAttribute(Qt::WA_OpaquePaintEvent, picture_.opaque() && (covers || GroundBox()));
+  return shown.width() >= width() && shown.height() >= height();
 }
 
 const PictureBox* Image::GroundBox() const {
@@ -500,7 +503,7 @@ void Image::resizeEvent(QResizeEvent* event) {
 void Image::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   UpdateOpaque();
-  if (testAttribute(Qt::WA_OpaquePaintEvent) && ShownSize() != size()) update();
+  if (testAttribute(Qt::WA_OpaquePaintEvent) && !PictureCovers()) update();
 }
 
 double Image::AdjustSize(double twips) const { return SnapToPixels(twips); }
@@ -520,8 +523,7 @@ void Image::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   const QSize shown = ShownSize();
-  if (testAttribute(Qt::WA_OpaquePaintEvent) &&
-      (shown.width() < width() || shown.height() < height())) {
+  if (testAttribute(Qt::WA_OpaquePaintEvent) && !PictureCovers()) {
     if (const PictureBox* box = GroundBox()) {
       // Strip by strip, each a rectangle: drawing clipped to a rectangle copies pixels, to
       // a region of several it goes line by line.

@@ -260,6 +260,8 @@ class Image : public QWidget, public Control {
   friend class PictureBox;
   // Stretched, the picture fills the control; otherwise it shows at its natural size.
   QSize ShownSize() const;
+  // Whether the picture, as shown, reaches every pixel of the control.
+  bool PictureCovers() const;
   // The picture box whose ground the image paints itself where its picture does not reach,
   // or none: the image lies in a picture box with nothing else behind it.
   const PictureBox* GroundBox() const;
