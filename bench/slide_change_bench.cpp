@@ -11,7 +11,9 @@
 // of the steps back (with their minimum and maximum) and the ratios against feh's in the
 // form of the other benchmarks.
 // It also reads the program's resident memory after each step of the shipped demonstration
-// and compares the most it reads with that of a bare Qt window with the same backdrop.
+// and compares the most it reads with that of a bare Qt window with the same backdrop. With
+// --menu-baseline, it then times the return from the show to the menu (Escape) of the program
+// and of that build of it, each run alone, in turns.
 //
 // When a step is done: every drawing request into a window is reported by DAMAGE (raw
 // rectangles) as soon as the server has carried it out, so the pixels are in the frame
@@ -83,11 +85,14 @@ constexpr double kLimitShipped = 0.35;
 constexpr double kLimitPhotos = 0.05;
 constexpr double kLimitP90Ms = 16;
 constexpr double kLimitMemory = 1.45;
-// From the show back to the menu, key press to pixels: the median of the program before its
-// hidden screen's pictures were given back was 3.5 ms on this machine, and giving them back may
-// cost it a fifth more at most (7 returns with --program, the build before this change).
-constexpr double kLimitMenuMs = 1.2 * 3.5;
+// From the show back to the menu, key press to pixels, against the program as it was before
+// the hidden screen's pictures were given back while the other screen is up (--menu-baseline):
+// giving them back may cost a fifth more at most. Returns in turns of kMenuTurn, kMenuTurns
+// turns each; the shipped demonstration's walk takes kMenuReturns more of the program's own.
+constexpr double kLimitMenu = 1.2;
 constexpr int kMenuReturns = 7;
+constexpr int kMenuTurn = 5;
+constexpr int kMenuTurns = 3;
 
 // The screen is wide enough to hold feh's window at its left and the program's window,
 // which centres itself, beside it.
@@ -641,15 +646,17 @@ QString& Executable() {
   return executable;
 }
 
-// A program folder: the executable, the script and its pictures.
-void MakeFolder(const QString& folder, const QString& script, const QString& pictures) {
+// A program folder: the executable (the program under test unless told), the script and its
+// pictures.
+void MakeFolder(const QString& folder, const QString& script, const QString& pictures,
+                const QString& from = Executable()) {
   if (!QDir().mkpath(folder + QStringLiteral("/daten"))) {
     Break(QStringLiteral("cannot make ") + folder + QStringLiteral("/daten"));
   }
   const QString executable = folder + QStringLiteral("/morvix-demo");
-  if (!QFile::copy(Executable(), executable) ||
+  if (!QFile::copy(from, executable) ||
       !QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-    Break(QStringLiteral("cannot copy %1 to %2").arg(Executable(), executable));
+    Break(QStringLiteral("cannot copy %1 to %2").arg(from, executable));
   }
   Place(script, folder + QStringLiteral("/morvix.dmo"));
   for (const QString& name : QDir(pictures).entryList(QDir::Files)) {
@@ -717,6 +724,81 @@ struct Result {
   long oursPeakKB = 0;       // the program's resident memory, the most read after a step
 };
 
+// From the menu into the show: "Demo - MORVIX", then "starten".
+void StartShow(Bench& bench, const Watched& window) {
+  const auto press = [&](QRect button) { bench.x().Click(window.origin + button.center()); };
+  press(kDemo);
+  bench.WaitFor(QStringLiteral("\"starten\""), [&] { return bench.ButtonShown(window, kStarten); });
+  press(kStarten);
+  bench.WaitFor(QStringLiteral("the show"), [&] { return bench.ButtonShown(window, kStop); });
+}
+
+// Starts the program of `folder`, watches its window and takes it from the menu into a show
+// at the slowest pace, which keeps the show's own timer out of the steps: 20 s from each
+// ">>  vor".
+void StartInShow(Bench& bench, Program& program, Watched& window, const QString& folder) {
+  XConnection& x = bench.x();
+  program.Start(folder + QStringLiteral("/morvix-demo"), {});
+  bench.Add(&program);
+  window.window =
+      bench.WaitForWindow(QStringLiteral("the program"), QByteArrayLiteral("   Morvix - Demo"), {});
+  // Without a window manager the window's own geometry is its client area on the screen.
+  window.origin = x.Geometry(window.window).topLeft();
+  window.show = kShowSeen;
+  bench.Watch(&window);
+  bench.WaitFor(QStringLiteral("the menu"), [&] { return bench.ButtonShown(window, kDemo); });
+  StartShow(bench, window);
+  // Five presses take the interval from 10 s to 20 s, the sixth finds the limit and hides
+  // the button.
+  x.Focus(window.window);
+  for (int i = 0; i < 6; ++i) {
+    x.Key(kMinus);
+    x.Pump(Clock::now() + std::chrono::milliseconds(30));
+  }
+  bench.WaitFor(QStringLiteral("\"langsamer\" hidden at 20 s"),
+                [&] { return !bench.ButtonShown(window, kLangsamer); });
+}
+
+// Leaves the show for the menu with Escape ("abbrechen") `times` times, timed from the key
+// press to the menu's pixels; each time the show is started again and a step taken, untimed,
+// so that every return leaves a show that has been playing.
+std::vector<double> ReturnsToMenu(Bench& bench, Watched& window, int times) {
+  std::vector<double> ms;
+  for (int i = 1; i <= times; ++i) {
+    ms.push_back(bench.Step(window, kEscape, QStringLiteral("back to the menu %1").arg(i)));
+    StartShow(bench, window);
+    bench.Forget(window);
+    bench.Step(window, kRight, QStringLiteral("a step after the show started again"));
+  }
+  bench.CheckRunning();
+  return ms;
+}
+
+// The return to the menu of the program against a baseline build of it, each in a program
+// folder of its own and run alone, in turns of kMenuTurn returns, so that the load of a shared
+// machine falls on both alike.
+std::pair<std::vector<double>, std::vector<double>> MenuAgainstBaseline(
+    XConnection& x, const QString& ours, const QString& baseline,
+    const QProcessEnvironment& environment, bool trace) {
+  std::pair<std::vector<double>, std::vector<double>> ms;
+  for (int turn = 0; turn < kMenuTurns; ++turn) {
+    for (const bool isBaseline : {false, true}) {
+      Bench bench(x, trace);
+      const QString& folder = isBaseline ? baseline : ours;
+      Program program(isBaseline ? "the baseline" : "the program", environment,
+                      folder + QStringLiteral("/stderr.txt"));
+      Watched window;
+      window.name = isBaseline ? "baseline" : "ours";
+      StartInShow(bench, program, window, folder);
+      bench.Step(window, kRight, QStringLiteral("a step in the show"));
+      const std::vector<double> turnMs = ReturnsToMenu(bench, window, kMenuTurn);
+      auto& into = isBaseline ? ms.second : ms.first;
+      into.insert(into.end(), turnMs.begin(), turnMs.end());
+    }
+  }
+  return ms;
+}
+
 // Starts both programs on the case's demo and steps them alternately.
 Result RunCase(XConnection& x, const Case& c, const QProcessEnvironment& environment, bool trace) {
   const QStringList pictures = SlidePictures(c.folder);
@@ -752,37 +834,10 @@ Result RunCase(XConnection& x, const Case& c, const QProcessEnvironment& environ
   Program ours("the program", environment, c.folder + QStringLiteral("/stderr.txt"));
   Watched oursWindow;
   oursWindow.name = "ours";
-  ours.Start(c.folder + QStringLiteral("/morvix-demo"), {});
-  bench.Add(&ours);
-  oursWindow.window =
-      bench.WaitForWindow(QStringLiteral("the program"), QByteArrayLiteral("   Morvix - Demo"), {});
-  // Without a window manager the window's own geometry is its client area on the screen.
-  const QRect oursPlace = x.Geometry(oursWindow.window);
-  oursWindow.origin = oursPlace.topLeft();
-  oursWindow.show = kShowSeen;
-  if (oursPlace.intersects(fehPlace)) Break(QStringLiteral("the two windows overlap"));
-  bench.Watch(&oursWindow);
-
-  const auto press = [&](QRect button) { x.Click(oursWindow.origin + button.center()); };
-  bench.WaitFor(QStringLiteral("the menu"), [&] { return bench.ButtonShown(oursWindow, kDemo); });
-  press(kDemo);
-  bench.WaitFor(QStringLiteral("\"starten\""),
-                [&] { return bench.ButtonShown(oursWindow, kStarten); });
-  const auto startShow = [&] {
-    press(kStarten);
-    bench.WaitFor(QStringLiteral("the show"), [&] { return bench.ButtonShown(oursWindow, kStop); });
-  };
-  startShow();
-  // The slowest pace keeps the show's own timer out of the steps: 20 s from each ">>  vor".
-  // Five presses take the interval from 10 s to 20 s, the sixth finds the limit and hides
-  // the button.
-  x.Focus(oursWindow.window);
-  for (int i = 0; i < 6; ++i) {
-    x.Key(kMinus);
-    x.Pump(Clock::now() + std::chrono::milliseconds(30));
+  StartInShow(bench, ours, oursWindow, c.folder);
+  if (QRect(oursWindow.origin, places::kClient).intersects(fehPlace)) {
+    Break(QStringLiteral("the two windows overlap"));
   }
-  bench.WaitFor(QStringLiteral("\"langsamer\" hidden at 20 s"),
-                [&] { return !bench.ButtonShown(oursWindow, kLangsamer); });
 
   Result result;
   for (int pass = 1; pass <= c.passes; ++pass) {
@@ -803,18 +858,7 @@ Result RunCase(XConnection& x, const Case& c, const QProcessEnvironment& environ
       result.fehBack.push_back(bench.Step(fehWindow, kLeft, what));
     }
   }
-  // Back to the menu from the show ("abbrechen", Escape), which has been playing for a while;
-  // then into the show again and a step on, untimed.
-  for (int i = 1; i <= c.menuReturns; ++i) {
-    result.menu.push_back(
-        bench.Step(oursWindow, kEscape, QStringLiteral("back to the menu %1").arg(i)));
-    press(kDemo);
-    bench.WaitFor(QStringLiteral("\"starten\""),
-                  [&] { return bench.ButtonShown(oursWindow, kStarten); });
-    startShow();
-    bench.Forget(oursWindow);
-    bench.Step(oursWindow, kRight, QStringLiteral("a step after the show started again"));
-  }
+  result.menu = ReturnsToMenu(bench, oursWindow, c.menuReturns);
   bench.CheckRunning();
   return result;
 }
@@ -851,13 +895,18 @@ void PrintSteps(const char* who, const std::vector<double>& ms) {
 
 int main(int argc, char** argv) {
   bool trace = false;
+  QString menuBaseline;  // the program before its hidden screen was given back
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--trace") == 0) {
       trace = true;
     } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
       Executable() = QFile::decodeName(argv[++i]);
+    } else if (std::strcmp(argv[i], "--menu-baseline") == 0 && i + 1 < argc) {
+      menuBaseline = QFile::decodeName(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: morvix-slide-change-bench [--trace] [--program EXECUTABLE]\n");
+      std::fprintf(stderr,
+                   "usage: morvix-slide-change-bench [--trace] [--program EXECUTABLE] "
+                   "[--menu-baseline EXECUTABLE]\n");
       return 2;
     }
   }
@@ -911,9 +960,16 @@ int main(int argc, char** argv) {
     const Case photoCase{"6000x4000 photos", photos, 1, 0};
     Result a;
     Result b;
+    std::pair<std::vector<double>, std::vector<double>> menuTurns;
     try {
       a = RunCase(x, shippedCase, environment, trace);
       b = RunCase(x, photoCase, environment, trace);
+      if (!menuBaseline.isEmpty()) {
+        const QString baseline = folder.filePath(QStringLiteral("vorher"));
+        MakeFolder(baseline, QStringLiteral(MORVIX_DEMO_SOURCE "/morvix.dmo"),
+                   QStringLiteral(MORVIX_DEMO_SOURCE "/daten"), menuBaseline);
+        menuTurns = MenuAgainstBaseline(x, shipped, baseline, environment, trace);
+      }
     } catch (const Broken&) {
       x.Grab(x.root(), QRect(0, 0, kScreenWidth, kScreenHeight))
           .save(folder.filePath(QStringLiteral("last-screen.png")));
@@ -947,6 +1003,16 @@ int main(int argc, char** argv) {
     std::printf("back to the menu, %zu times, ms: median %.1f (min %.1f, max %.1f)\n",
                 a.menu.size(), menu.median, menu.min, menu.max);
     PrintSteps("ours", a.menu);
+    if (!menuBaseline.isEmpty()) {
+      const Figures o = Summarise(menuTurns.first);
+      const Figures f = Summarise(menuTurns.second);
+      std::printf(
+          "back to the menu in turns with the baseline, %zu times each, ms: ours median %.1f "
+          "(min %.1f, max %.1f), baseline median %.1f (min %.1f, max %.1f)\n",
+          menuTurns.first.size(), o.median, o.min, o.max, f.median, f.min, f.max);
+      PrintSteps("ours", menuTurns.first);
+      PrintSteps("base", menuTurns.second);
+    }
     std::printf(
         "resident memory: the program, the most after a step of the shipped demonstration, "
         "%ld kB; a bare Qt window with the backdrop %ld kB\n",
@@ -964,8 +1030,14 @@ int main(int argc, char** argv) {
                 kLimitPhotos);
     ok &= Check("slide change back, 90th percentile of our steps on the shipped slides, ms",
                 oursBackA.p90, kLimitP90Ms);
-    ok &=
-        Check("back to the menu from the show, median, ms", Summarise(a.menu).median, kLimitMenuMs);
+    if (menuBaseline.isEmpty()) {
+      std::printf("%-62s %8.3f  (no baseline: bench/run.sh builds one)\n",
+                  "back to the menu from the show, median, ms", Summarise(a.menu).median);
+    } else {
+      ok &=
+          Check("back to the menu / before the hidden screen was given back",
+                Summarise(menuTurns.first).median / Summarise(menuTurns.second).median, kLimitMenu);
+    }
     ok &= Check("resident memory during the shipped demonstration / bare window",
                 static_cast<double>(a.oursPeakKB) / bareKB, kLimitMemory);
     return ok ? 0 : 1;
