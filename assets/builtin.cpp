@@ -71,21 +71,28 @@ QPoint HandCursorHotSpot() {
   return {qFromLittleEndian<quint16>(bytes + 10), qFromLittleEndian<quint16>(bytes + 12)};
 }
 
+QImage HandCursorFromFile() { return QImageReader(ResourcePath("hand.cur"), "ico").read(); }
+
+QIcon ProgramIconFromFile() { return QIcon(ResourcePath("morvix.ico")); }
+
 namespace {
 
-// The cursor file is decoded in the background from the start of the program on.
+// Without ready pixels, the cursor file is decoded in the background from the start of the
+// program on.
 platform::Later<QImage>& HandCursorImage() {
-  static platform::Later<QImage> image =
-      platform::Ahead<QImage>([] { return QImageReader(ResourcePath("hand.cur"), "ico").read(); });
+  static platform::Later<QImage> image = platform::Ahead<QImage>(HandCursorFromFile);
   return image;
 }
 
 }  // namespace
 
-void PrepareAhead() { HandCursorImage(); }
+void PrepareAhead() {
+  if (ReadyImages(QStringLiteral("hand.cur")).isEmpty()) HandCursorImage();
+}
 
 QCursor HandCursor() {
-  const QImage image = HandCursorImage().get();
+  const QList<QImage> ready = ReadyImages(QStringLiteral("hand.cur"));
+  const QImage image = ready.isEmpty() ? HandCursorImage().get() : ready.front();
   if (image.isNull()) {
     throw platform::RuntimeFailure(
         QStringLiteral("Der eingebaute Mauszeiger \"%1\" kann nicht gelesen werden.")
@@ -95,6 +102,12 @@ QCursor HandCursor() {
   return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
 }
 
-QIcon ProgramIcon() { return QIcon(ResourcePath("morvix.ico")); }
+QIcon ProgramIcon() {
+  const QList<QImage> ready = ReadyImages(QStringLiteral("morvix.ico"));
+  if (ready.isEmpty()) return ProgramIconFromFile();
+  QIcon icon;
+  for (const QImage& image : ready) icon.addPixmap(QPixmap::fromImage(image));
+  return icon;
+}
 
 }  // namespace builtin

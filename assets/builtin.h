@@ -17,9 +17,10 @@ namespace builtin {
 platform::Picture Picture(const char* name);
 
 // Pixels of a built-in picture made from its file when the program was built, ready to
-// draw at one size (assets/ready): the sizes the first screen draws the picture at.
+// draw at one size (assets/ready): the sizes the first screen draws the picture at; and the
+// cursor's and the icon's, so that start-up decodes neither.
 struct ReadyPixels {
-  const char* name;  // the picture's file name
+  const char* name;  // the picture's, the cursor's or the icon's file name
   int width;
   int height;
   int bytesPerLine;
@@ -38,11 +39,16 @@ QList<QImage> ReadyImages(const QString& name);
 // Starts decoding, in the background, what the first window will need.
 void PrepareAhead();
 
-// The pointing-hand mouse pointer, with the hot spot its cursor file gives.
+// The pointing-hand mouse pointer, with the hot spot its cursor file gives: from ready
+// pixels, or decoded from the cursor file.
 QCursor HandCursor();
 QPoint HandCursorHotSpot();
+// The cursor file's pixels, decoded.
+QImage HandCursorFromFile();
 
-// The program icon.
+// The program icon: from ready pixels, or read from the icon file, which holds it at
+// several sizes.
 QIcon ProgramIcon();
+QIcon ProgramIconFromFile();
 
 }  // namespace builtin

@@ -226,6 +226,22 @@ TEST(ReadyPixels, AreWhatTheirJpegDecodesTo) {
   EXPECT_GE(images, 5) << "the menu shows at least the backdrop, the panel, two logos and a card";
 }
 
+// The mouse pointer and the icon built in are what their files decode to, the icon at each
+// size its file holds, and the program's icon offers those sizes.
+TEST(ReadyPixels, TheCursorAndTheIconAreWhatTheirFilesDecodeTo) {
+  const QList<QImage> cursor = builtin::ReadyImages(QStringLiteral("hand.cur"));
+  ASSERT_EQ(cursor.size(), 1);
+  EXPECT_TRUE(cursor.front() == builtin::HandCursorFromFile());
+  const QIcon file = builtin::ProgramIconFromFile();
+  const QList<QImage> icon = builtin::ReadyImages(QStringLiteral("morvix.ico"));
+  ASSERT_EQ(icon.size(), file.availableSizes().size());
+  for (const QImage& ready : icon) {
+    EXPECT_TRUE(ready == file.pixmap(ready.size()).toImage())
+        << ready.width() << " x " << ready.height();
+  }
+  EXPECT_EQ(builtin::ProgramIcon().availableSizes(), file.availableSizes());
+}
+
 // Painting the first screen decodes no built-in picture: each is drawn from ready pixels.
 TEST(ReadyPixels, TheFirstScreenIsDrawnWithoutDecoding) {
   DemoFolder folder;

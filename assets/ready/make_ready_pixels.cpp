@@ -2,6 +2,8 @@
 // at, so that the program's first paint decodes nothing: it opens the main window as the
 // program does at start-up (off the screen), paints it once, and writes the pixels of every
 // built-in picture at each size that paint decoded it at, exactly as the program decoded them.
+// The mouse pointer's and the program icon's pixels are written as well, as read from their
+// files.
 //
 //   make-ready-pixels DATA TABLE
 //
@@ -54,6 +56,18 @@ int main(int argc, char** argv) {
 
   QByteArray data;
   QByteArray table;
+  const auto add = [&](const QString& name, const QImage& image) {
+    data.append((kAlignment - data.size() % kAlignment) % kAlignment, '\0');
+    table += QStringLiteral("{\"%1\", %2, %3, %4, %5, %6},\n")
+                 .arg(name)
+                 .arg(image.width())
+                 .arg(image.height())
+                 .arg(image.bytesPerLine())
+                 .arg(static_cast<int>(image.format()))
+                 .arg(data.size())
+                 .toLatin1();
+    data.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+  };
   const QStringList names = QDir(QStringLiteral(":/assets"))
                                 .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
   for (const QString& name : names) {
@@ -63,25 +77,25 @@ int main(int argc, char** argv) {
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) {
       return std::pair(a.width(), a.height()) < std::pair(b.width(), b.height());
     });
-    for (const QSize size : sizes) {
-      const QImage image = picture.imageAt(size);
-      data.append((kAlignment - data.size() % kAlignment) % kAlignment, '\0');
-      table += QStringLiteral("{\"%1\", %2, %3, %4, %5, %6},\n")
-                   .arg(name)
-                   .arg(image.width())
-                   .arg(image.height())
-                   .arg(image.bytesPerLine())
-                   .arg(static_cast<int>(image.format()))
-                   .arg(data.size())
-                   .toLatin1();
-      data.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
-    }
+    for (const QSize size : sizes) add(name, picture.imageAt(size));
   }
-  // The last image's pages end with it, too.
-  data.append((kAlignment - data.size() % kAlignment) % kAlignment, '\0');
   if (table.isEmpty()) {
     std::fprintf(stderr, "make-ready-pixels: the first screen drew no built-in picture\n");
     return 1;
   }
+  // The mouse pointer over the menu's buttons and the icon of every window, as start-up would
+  // decode them: the icon at each size its file holds.
+  const QImage cursor = builtin::HandCursorFromFile();
+  const QIcon icon = builtin::ProgramIconFromFile();
+  if (cursor.isNull() || icon.availableSizes().isEmpty()) {
+    std::fprintf(stderr, "make-ready-pixels: the cursor or the icon cannot be read\n");
+    return 1;
+  }
+  add(QStringLiteral("hand.cur"), cursor);
+  for (const QSize size : icon.availableSizes()) {
+    add(QStringLiteral("morvix.ico"), icon.pixmap(size).toImage());
+  }
+  // The last image's pages end with it, too.
+  data.append((kAlignment - data.size() % kAlignment) % kAlignment, '\0');
   return WriteFile(dataPath, data) && WriteFile(tablePath, table) ? 0 : 1;
 }
