@@ -69,9 +69,11 @@ struct Seen {
 const QString kMainName = QStringLiteral("Morvix - Demo");
 const QString kInfoName = QStringLiteral("MORVIX - DEMO");
 
-class ScreenReaderTest : public Scenario {
+// A demo of kSlides slides, and the screen reader's buses and registry made ready for a program
+// that has not yet started.
+class ReaderScenario : public Scenario {
  protected:
-  void SetUp() override {
+  void OpenWithReader() {
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(folder_.WritePicture(QStringLiteral("folie.jpg"), {320, 240}, Qt::darkCyan));
     QString script;
@@ -82,6 +84,15 @@ class ScreenReaderTest : public Scenario {
     reader_ = std::make_unique<ScreenReader>(visitor_->environment(), folder_.root());
     ASSERT_TRUE(reader_->failure().isEmpty()) << reader_->failure().toStdString();
     reader_->Prepare(visitor_->environment());
+  }
+
+  std::unique_ptr<ScreenReader> reader_;
+};
+
+class ScreenReaderTest : public ReaderScenario {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OpenWithReader());
     ASSERT_TRUE(visitor_->Start());
   }
 
@@ -90,8 +101,6 @@ class ScreenReaderTest : public Scenario {
     visitor_.reset();  // the program ends before its buses do
     reader_.reset();
   }
-
-  std::unique_ptr<ScreenReader> reader_;
 };
 
 TEST_F(ScreenReaderTest, ReadsNamesAndHearsNotices) {
@@ -275,19 +284,10 @@ class Terminal {
 // Orca on the display, on the screen reader's buses, with everything it would say written
 // to its debug file (its speech goes to speech-dispatcher, which needs no sound card to
 // take it).
-class OrcaTest : public Scenario {
+class OrcaTest : public ReaderScenario {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(Open());
-    ASSERT_TRUE(folder_.WritePicture(QStringLiteral("folie.jpg"), {320, 240}, Qt::darkCyan));
-    QString script;
-    for (int slide = 1; slide <= kSlides; ++slide) {
-      script += Record(QStringLiteral("folie.jpg"), Caption(slide));
-    }
-    ASSERT_TRUE(folder_.WriteScript(script));
-    reader_ = std::make_unique<ScreenReader>(visitor_->environment(), folder_.root());
-    ASSERT_TRUE(reader_->failure().isEmpty()) << reader_->failure().toStdString();
-    reader_->Prepare(visitor_->environment());
+    ASSERT_NO_FATAL_FAILURE(OpenWithReader());
 
     QProcessEnvironment environment = visitor_->environment();
     const QString home = folder_.root() + QStringLiteral("/orca-home");
@@ -348,7 +348,6 @@ class OrcaTest : public Scenario {
 
   bool Key(const QString& key) { return display_->Key(visitor_->mainWindow().id, key); }
 
-  std::unique_ptr<ScreenReader> reader_;
   QProcess orca_;
   Terminal log_;
   qsizetype heardUpTo_ = 0;  // characters of the log heard

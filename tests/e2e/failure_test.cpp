@@ -40,6 +40,18 @@ void Utf16Script(const TestFolder& folder) {
 const QString kRot = Record(QStringLiteral("rot.jpg"), QStringLiteral("Rot"));
 const QString kFehlt = Record(QStringLiteral("fehlt.jpg"), QStringLiteral("Fehlt"));
 
+// The failure message closed with Return, and the program ended with status 1.
+::testing::AssertionResult ClosedAndEnded(VirtualDisplay& display, Visitor& visitor,
+                                          const Window& box) {
+  if (!display.Key(box.id, QStringLiteral("Return"))) {
+    return ::testing::AssertionFailure() << "Return cannot be sent to the message";
+  }
+  int status = -1;
+  if (!visitor.WaitForExit(&status)) return ::testing::AssertionFailure() << "the program runs on";
+  if (status != 1) return ::testing::AssertionFailure() << "the program ended with " << status;
+  return ::testing::AssertionSuccess();
+}
+
 class FailureTest : public Scenario, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailureTest, MessageNamesTheFileAndTheProgramEnds) {
@@ -61,10 +73,7 @@ TEST_P(FailureTest, MessageNamesTheFileAndTheProgramEnds) {
   ASSERT_TRUE(visitor_->WaitForWindow(kFailureTitle, true, &box));
   // The box waits for the visitor.
   EXPECT_TRUE(visitor_->Running());
-  ASSERT_TRUE(display_->Key(box.id, QStringLiteral("Return")));
-  int status = -1;
-  ASSERT_TRUE(visitor_->WaitForExit(&status));
-  EXPECT_EQ(status, 1);
+  ASSERT_TRUE(ClosedAndEnded(*display_, *visitor_, box));
   const QString path = folder_.programFolder() + u'/' + QLatin1String(c.file);
   EXPECT_TRUE(visitor_->ErrorOutput().contains(u'"' + path + u'"'))
       << "the message does not name " << path.toStdString() << ":\n"
@@ -143,10 +152,7 @@ TEST_F(Scenario, ACutShortPictureFailsBeforeItsSlideIsShown) {
     }
     return ::testing::AssertionSuccess();
   }));
-  ASSERT_TRUE(display_->Key(box.id, QStringLiteral("Return")));
-  int status = -1;
-  ASSERT_TRUE(visitor_->WaitForExit(&status));
-  EXPECT_EQ(status, 1);
+  ASSERT_TRUE(ClosedAndEnded(*display_, *visitor_, box));
   const QString errors = visitor_->ErrorOutput();
   EXPECT_TRUE(errors.contains(QStringLiteral("Folie 2"))) << errors.toStdString();
   EXPECT_TRUE(errors.contains(folder_.programFolder() + QStringLiteral("/daten/kaputt.jpg")))
@@ -181,10 +187,7 @@ TEST_F(Scenario, APictureThatBecameANamedPipeFailsInsteadOfHanging) {
   ASSERT_TRUE(visitor_->Press(places::kVor));
   Window box;
   ASSERT_TRUE(visitor_->WaitForWindow(kFailureTitle, true, &box));
-  ASSERT_TRUE(display_->Key(box.id, QStringLiteral("Return")));
-  int status = -1;
-  ASSERT_TRUE(visitor_->WaitForExit(&status));
-  EXPECT_EQ(status, 1);
+  ASSERT_TRUE(ClosedAndEnded(*display_, *visitor_, box));
   const QString errors = visitor_->ErrorOutput();
   EXPECT_TRUE(errors.contains(QStringLiteral("Folie 2"))) << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("ist eine benannte Pipe"))) << errors.toStdString();
@@ -265,10 +268,7 @@ TEST_P(FailureFreezeTest, NothingMovesBehindTheMessage) {
   EXPECT_EQ(changed, 0) << "pixels of the window changed behind the message";
 
   EXPECT_TRUE(visitor_->Running());
-  ASSERT_TRUE(display_->Key(box.id, QStringLiteral("Return")));
-  int status = -1;
-  ASSERT_TRUE(visitor_->WaitForExit(&status));
-  EXPECT_EQ(status, 1);
+  ASSERT_TRUE(ClosedAndEnded(*display_, *visitor_, box));
   EXPECT_EQ(visitor_->ErrorOutput().count(kFailureTitle + QStringLiteral(": ")), 1)
       << "one failure is told:\n"
       << visitor_->ErrorOutput().toStdString();
