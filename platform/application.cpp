@@ -15,6 +15,7 @@
 #include "platform/background.h"
 #include "platform/failure.h"
 #include "platform/terminal.h"
+#include "platform/window_frame.h"
 
 namespace platform {
 
@@ -170,6 +171,7 @@ Application::Application(int& argc, char** argv, const QString& programName)
   // dialog such as the info window was the last window left.
   setQuitOnLastWindowClosed(false);
   accessibility::Install();
+  AskAheadAboutFrames();
 }
 
 // Background work may use fonts and pictures: it ends before the application does.

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 #endif
@@ -23,12 +25,51 @@ namespace {
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
+// The names of the properties the questions below are about.
+constexpr const char* kAtomNames[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK",
+                                      "_NET_SUPPORTED", "_NET_FRAME_EXTENTS"};
+constexpr std::size_t kAtoms = std::size(kAtomNames);
+
+xcb_intern_atom_cookie_t AskForAtom(xcb_connection_t* c, const char* name) {
+  return xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+}
+
+// The atoms asked for ahead, on the connection they were asked on.
+struct AtomsAsked {
+  xcb_connection_t* connection = nullptr;
+  xcb_intern_atom_cookie_t cookies[kAtoms] = {};
+  bool answered[kAtoms] = {};
+  xcb_atom_t atoms[kAtoms] = {};
+};
+
+AtomsAsked& Asked() {
+  static AtomsAsked asked;
+  return asked;
+}
+
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  AtomsAsked& asked = Asked();
+  std::optional<xcb_intern_atom_cookie_t> cookie;
+  std::size_t i = 0;
+  if (asked.connection == c) {
+    while (i < kAtoms && std::strcmp(kAtomNames[i], name) != 0) ++i;
+    if (i < kAtoms && asked.answered[i]) return asked.atoms[i];
+    if (i < kAtoms) cookie = asked.cookies[i];
+  }
   ReplyPtr<xcb_intern_atom_reply_t> reply(
-      xcb_intern_atom_reply(
-          c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
-      &std::free);
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+      xcb_intern_atom_reply(c, cookie ? *cookie : AskForAtom(c, name), nullptr), &std::free);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  if (cookie) {
+    asked.answered[i] = true;
+    asked.atoms[i] = atom;
+  }
+  return atom;
+}
+
+xcb_connection_t* Connection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
 }
 
 // The 32-bit values of a window's property.
@@ -55,10 +96,17 @@ bool AnswersFrameRequests(xcb_connection_t* c, xcb_window_t root, xcb_atom_t req
 
 }  // namespace
 
+void AskAheadAboutFrames() {
+  xcb_connection_t* c = Connection();
+  AtomsAsked& asked = Asked();
+  if (!c || asked.connection) return;
+  asked.connection = c;
+  for (std::size_t i = 0; i < kAtoms; ++i) asked.cookies[i] = AskForAtom(c, kAtomNames[i]);
+  xcb_flush(c);
+}
+
 std::optional<QMargins> FrameToCome(QWidget* widget) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = Connection();
   if (!c) return std::nullopt;
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
@@ -100,6 +148,8 @@ std::optional<QMargins> FrameToCome(QWidget* widget) {
 }
 
 #else
+
+void AskAheadAboutFrames() {}
 
 std::optional<QMargins> FrameToCome(QWidget*) { return std::nullopt; }
 

@@ -13,4 +13,9 @@ namespace platform {
 // such a request, and on window systems that frame windows themselves or not at all.
 std::optional<QMargins> FrameToCome(QWidget* window);
 
+// Sends the first questions FrameToCome asks the window system (the numbers of the window
+// manager's property names), so that their answers are waiting when it asks: made at once,
+// a question waits for the program's other threads to let the answer through.
+void AskAheadAboutFrames();
+
 }  // namespace platform
