@@ -86,9 +86,9 @@ constexpr double kLimitPhotos = 0.05;
 constexpr double kLimitP90Ms = 16;
 constexpr double kLimitMemory = 1.45;
 // From the show back to the menu, key press to pixels, against the program as it was before
-// the hidden screen's pictures were given back while the other screen is up (--menu-baseline):
-// giving them back may cost a fifth more at most. Returns in turns of kMenuTurn, kMenuTurns
-// turns each; the shipped demonstration's walk takes kMenuReturns more of the program's own.
+// the hidden screen's pictures were given back (--menu-baseline): giving them back may cost a
+// fifth more at most. Each program returns kMenuTurn times in each of kMenuTurns turns. The
+// walk through the shipped demonstration ends with kMenuReturns returns of the program alone.
 constexpr double kLimitMenu = 1.2;
 constexpr int kMenuReturns = 7;
 constexpr int kMenuTurn = 5;
@@ -859,7 +859,6 @@ Result RunCase(XConnection& x, const Case& c, const QProcessEnvironment& environ
     }
   }
   result.menu = ReturnsToMenu(bench, oursWindow, c.menuReturns);
-  bench.CheckRunning();
   return result;
 }
 

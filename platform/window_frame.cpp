@@ -10,10 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <map>
 #include <memory>
-#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 #endif
 
@@ -25,45 +27,38 @@ namespace {
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
-// The names of the properties the questions below are about.
-constexpr const char* kAtomNames[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK",
-                                      "_NET_SUPPORTED", "_NET_FRAME_EXTENTS"};
-constexpr std::size_t kAtoms = std::size(kAtomNames);
-
 xcb_intern_atom_cookie_t AskForAtom(xcb_connection_t* c, const char* name) {
   return xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
 }
 
-// The atoms asked for ahead, on the connection they were asked on.
-struct AtomsAsked {
+// The atoms of the properties the questions below are about, asked for ahead on one
+// connection: their answers are collected when the first of them is needed.
+struct AtomsAhead {
   xcb_connection_t* connection = nullptr;
-  xcb_intern_atom_cookie_t cookies[kAtoms] = {};
-  bool answered[kAtoms] = {};
-  xcb_atom_t atoms[kAtoms] = {};
+  std::vector<std::pair<const char*, xcb_intern_atom_cookie_t>> asked;
+  std::map<std::string, xcb_atom_t, std::less<>> known;
 };
 
-AtomsAsked& Asked() {
-  static AtomsAsked asked;
-  return asked;
+AtomsAhead& Ahead() {
+  static AtomsAhead ahead;
+  return ahead;
+}
+
+xcb_atom_t Answer(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
+  ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  AtomsAsked& asked = Asked();
-  std::optional<xcb_intern_atom_cookie_t> cookie;
-  std::size_t i = 0;
-  if (asked.connection == c) {
-    while (i < kAtoms && std::strcmp(kAtomNames[i], name) != 0) ++i;
-    if (i < kAtoms && asked.answered[i]) return asked.atoms[i];
-    if (i < kAtoms) cookie = asked.cookies[i];
+  AtomsAhead& ahead = Ahead();
+  if (ahead.connection == c) {
+    for (const auto& [asked, cookie] : ahead.asked) ahead.known[asked] = Answer(c, cookie);
+    ahead.asked.clear();
+    if (const auto known = ahead.known.find(std::string_view(name)); known != ahead.known.end()) {
+      return known->second;
+    }
   }
-  ReplyPtr<xcb_intern_atom_reply_t> reply(
-      xcb_intern_atom_reply(c, cookie ? *cookie : AskForAtom(c, name), nullptr), &std::free);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  if (cookie) {
-    asked.answered[i] = true;
-    asked.atoms[i] = atom;
-  }
-  return atom;
+  return Answer(c, AskForAtom(c, name));
 }
 
 xcb_connection_t* Connection() {
@@ -98,10 +93,13 @@ bool AnswersFrameRequests(xcb_connection_t* c, xcb_window_t root, xcb_atom_t req
 
 void AskAheadAboutFrames() {
   xcb_connection_t* c = Connection();
-  AtomsAsked& asked = Asked();
-  if (!c || asked.connection) return;
-  asked.connection = c;
-  for (std::size_t i = 0; i < kAtoms; ++i) asked.cookies[i] = AskForAtom(c, kAtomNames[i]);
+  AtomsAhead& ahead = Ahead();
+  if (!c || ahead.connection) return;
+  ahead.connection = c;
+  for (const char* name : {"_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK",
+                           "_NET_SUPPORTED", "_NET_FRAME_EXTENTS"}) {
+    ahead.asked.emplace_back(name, AskForAtom(c, name));
+  }
   xcb_flush(c);
 }
 
