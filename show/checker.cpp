@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #include "app/morvix_demo.h"
@@ -33,6 +34,10 @@ int Report::Count(Severity severity) const {
     if (finding.severity == severity) n += 1 + finding.alike;
   }
   return n;
+}
+
+bool Report::Playable() const {
+  return scriptWhole && slides > static_cast<int>(failing.size());
 }
 
 namespace {
@@ -139,6 +144,11 @@ class Checker {
     CheckEnding();
     SummariseAlike();
     report_.slides = ending_.records;
+    report_.scriptWhole = scriptRead_ && !ending_.cutOff;
+    // A record cut off at the end of the script is no slide.
+    for (const int record : failing_) {
+      if (record <= ending_.records) report_.failing.push_back(record);
+    }
     report_.minutes = notice::Minutes(report_.slides, 10000);
     return std::move(report_);
   }
@@ -146,6 +156,7 @@ class Checker {
  private:
   void Add(const QString& file, int line, int record, int field, Severity severity,
            const QString& text) {
+    if (severity == Severity::Error && record > 0) failing_.insert(record);
     if (record > 0) {
       // Findings of a slide are alike when they differ only in what they quote and count.
       static const QRegularExpression quotedOrNumber(QStringLiteral("\"[^\"]*\"|[0-9.]+"));
@@ -303,6 +314,9 @@ class Checker {
     for (const Slide& slide : slides_) {
       const bool sizeUsable = CheckFontSize(slide);
       PictureFile* picture = CheckName(slide) ? CheckPicture(slide) : nullptr;
+      // A picture that cannot be shown is said once, at its file; each slide that shows it
+      // fails.
+      if (picture && !picture->usable) failing_.insert(slide.record);
       if (picture && picture->usable) {
         measure.setPicture(picture->picture);
         const fitting::Placement place = fitting::Place(
@@ -538,6 +552,7 @@ class Checker {
   };
   std::map<std::tuple<QString, int, Severity, QString>, Alike> alike_;
   std::map<QString, PictureFile> pictures_;
+  std::set<int> failing_;  // slides with an error
   Report report_;
 };
 
