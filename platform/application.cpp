@@ -149,6 +149,11 @@ std::function<void(const RuntimeFailure&)>& FailureOverride() {
   return handler;
 }
 
+std::function<void(const RuntimeFailure&)>& FailureTaker() {
+  static std::function<void(const RuntimeFailure&)> handler;
+  return handler;
+}
+
 // Set once a failure has been caught: from then on until the program ends, no handler
 // runs. The message box runs an event loop of its own, in which the timer still ticks and
 // keys still arrive; the screen behind the box stays as the failure left it.
@@ -208,6 +213,15 @@ void RunHandler(const std::function<void()>& handler) {
 void ReportFailure(const RuntimeFailure& failure) {
   // The first failure is the one told; the program ends with it.
   if (Failed()) return;
+  if (FailureTaker()) {
+    // A driver goes on: the failure is its to tell, and later handlers run.
+    try {
+      FailureTaker()(failure);
+    } catch (const std::bad_alloc&) {
+      EndOutOfMemory();
+    }
+    return;
+  }
   Failed() = true;
   // The message box needs memory of its own: without it, the failure still ends the program
   // with words, never through terminate. Where not even a few megabytes are left, the box
@@ -265,6 +279,10 @@ void WarmUpFonts(const QStringList& faces) {
 }
 
 void SetEndProgramForTesting(std::function<void()> end) { EndOverride() = std::move(end); }
+
+void TakeFailures(std::function<void(const RuntimeFailure&)> handler) {
+  FailureTaker() = std::move(handler);
+}
 
 void SetFailureHandlerForTesting(std::function<void(const RuntimeFailure&)> handler) {
   FailureOverride() = std::move(handler);

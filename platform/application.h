@@ -56,6 +56,11 @@ void EndProgram();
 // paint of text on the user-interface thread finds them ready.
 void WarmUpFonts(const QStringList& faces);
 
+// A driver that must not stop on a failure (the unattended stand, the publisher's preview)
+// takes every failure caught at the event-loop boundary in place of the message box, and
+// handlers run on after it. An empty function gives the failure path back.
+void TakeFailures(std::function<void(const RuntimeFailure&)> handler);
+
 // Tests cannot let the program end; they see the request through this instead.
 void SetEndProgramForTesting(std::function<void()> end);
 
