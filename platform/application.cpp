@@ -10,6 +10,12 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#endif
 
 #include "platform/accessibility.h"
 #include "platform/background.h"
@@ -144,6 +150,32 @@ QString Shown(const RuntimeFailure& failure) {
   std::_Exit(1);
 }
 
+#ifndef _WIN32
+// The message box needs file descriptors of its own: the window's shared memory comes from
+// the X server as one, and the box's font and icon files are opened. Where the program had
+// used up what its limit allows (as under `ulimit -n 12`), the box's first paint waited
+// forever for the shared memory, and the visitor saw neither the message nor an end; with
+// two free it showed. Setting some aside at the start was tried: the start itself then
+// lacked them (no font configuration, no text on any button).
+constexpr int kBoxDescriptors = 3;
+
+// Whether the box has enough descriptors: as many are opened as a test, and closed again.
+bool DescriptorsForTheBox() {
+  std::array<int, kBoxDescriptors> probe{};
+  int free = 0;
+  for (int& fd : probe) {
+    fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    free += fd >= 0;
+  }
+  for (const int fd : probe) {
+    if (fd >= 0) ::close(fd);
+  }
+  return free == kBoxDescriptors;
+}
+#else
+bool DescriptorsForTheBox() { return true; }
+#endif
+
 std::function<void(const RuntimeFailure&)>& FailureOverride() {
   static std::function<void(const RuntimeFailure&)> handler;
   return handler;
@@ -246,7 +278,8 @@ void Application::Fail(const RuntimeFailure& failure) {
   const QString title = ProgramName();
   const QString message = Shown(failure);
   Print(stderr, title + QStringLiteral(": ") + message + u'\n');
-  QMessageBox::critical(nullptr, title, message);
+  // Without the descriptors a box needs, the message on stderr is the one said.
+  if (DescriptorsForTheBox()) QMessageBox::critical(nullptr, title, message);
   std::exit(1);
 }
 
