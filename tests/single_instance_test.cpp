@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Spelling {
   const char* display;
   const char* server;
 };
+
+void PrintTo(const Spelling& spelling, std::ostream* out) {
+  *out << '"' << spelling.display << '"';
+}
 
 class XServerTest : public ::testing::TestWithParam<Spelling> {};
 

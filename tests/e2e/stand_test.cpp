@@ -422,6 +422,22 @@ TEST_F(StandTest, ScreenSaverStaysOff) {
   EXPECT_FALSE(SaverComesOn(x, 7000));
 }
 
+// A saver that came on while the menu waited goes off when the show starts again by itself:
+// no input wakes the screen then, the program does.
+TEST_F(StandTest, SaverThatCameOnInTheMenuGoesOffWhenTheShowStarts) {
+  ASSERT_TRUE(WaitFor(SlideColour(kRed)));
+  ASSERT_TRUE(display_->Key(ground_.id, QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor(MenuShown));
+  XSession x(display_->name());
+  ASSERT_TRUE(x.connected());
+  ASSERT_TRUE(display_->Run(QStringLiteral("xset"), {"s", "activate"}).ok());
+  ASSERT_TRUE(SaverComesOn(x, 2000)) << "xset s activate did not turn the saver on";
+  // The idle time of 3 s starts the show again.
+  EXPECT_TRUE(PollUntil([&] { return !x.SaverActive(); }, 10000))
+      << "the saver stayed on when the show started";
+  EXPECT_TRUE(WaitFor(SlideColour(kRed)));
+}
+
 // The program under a real window manager (openbox).
 class UnderOpenbox : public Scenario {
  protected:
@@ -537,6 +553,24 @@ TEST_F(OneProgramTest, SecondStartEndsWithOneWindowLeft) {
       RunTool(folder_.executable(), {QStringLiteral("--version")}, visitor_->environment());
   EXPECT_TRUE(version.ok());
   EXPECT_TRUE(version.out.startsWith("Morvix-Demo 3.00"));
+}
+
+// However the display is spelt, it is the one display: a second start ends.
+TEST_F(OneProgramTest, EverySpellingOfTheDisplayIsTheSameDisplay) {
+  ASSERT_TRUE(visitor_->Start());
+  const QString number = display_->name().section(u':', 1);
+  for (const QString& spelling :
+       {QStringLiteral(":%1.0"), QStringLiteral("unix:%1"), QStringLiteral("unix:%1.0")}) {
+    QProcessEnvironment environment = visitor_->environment();
+    environment.insert(QStringLiteral("DISPLAY"), spelling.arg(number));
+    const ToolResult second = RunTool(folder_.executable(), {}, environment, 15000);
+    ASSERT_TRUE(second.finished) << "the second start on " << spelling.toStdString()
+                                 << " did not end";
+    EXPECT_EQ(second.exitCode, 0) << second.err.constData();
+  }
+  int windows = 0;
+  for (const Window& w : display_->VisibleWindows()) windows += w.title.startsWith(kMainTitle);
+  EXPECT_EQ(windows, 1);
 }
 
 // A program killed while it runs leaves its lock and socket behind: the next start is the
