@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <csignal>
@@ -129,6 +130,38 @@ TEST_F(StandAloneTest, NothingToPlayEndsWithOneAfterSayingWhy) {
   EXPECT_TRUE(errors.contains(QStringLiteral("\"fehlt.jpg\" fehlt"))) << errors.toStdString();
   EXPECT_TRUE(errors.contains(QStringLiteral("ist keine Folie zu zeigen. Das Programm endet.\n")))
       << errors.toStdString();
+}
+
+// Without a window manager, as on a bare stand: the idle time counts from the return to the
+// menu, and the show that the idle time brings back over a closed info window has the keys.
+TEST_F(StandAloneTest, IdleTimeCountsFromTheMenuAndTheShowThenHasTheKeys) {
+  ASSERT_TRUE(folder_.WriteScript(Record(QStringLiteral("rot.jpg"), QStringLiteral("Rot")) +
+                                  Record(QStringLiteral("gruen.jpg"), QStringLiteral("Grün"))));
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, kRed));
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("gruen.jpg"), {400, 300}, kGreen));
+  ASSERT_TRUE(StartStand({QStringLiteral("--ruhezeit"), QStringLiteral("4")}));
+  ASSERT_TRUE(WaitFor(SlideColour(kRed)));
+  // Four seconds in the show without input, then Escape: the menu stays for four more.
+  PollUntil([] { return false; }, 4500);
+  ASSERT_TRUE(Key(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor(MenuShown, 3000));
+  QElapsedTimer menu;
+  menu.start();
+  ASSERT_TRUE(WaitFor(SlideColour(kRed), 8000));
+  EXPECT_GE(menu.elapsed(), 3000) << "the show came back before the idle time was over";
+
+  ASSERT_TRUE(Key(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor(MenuShown, 3000));
+  ASSERT_TRUE(visitor_->Press(places::kBezug, &design_));
+  Window info;
+  ASSERT_TRUE(visitor_->WaitForWindow(kInfoTitle, false, &info));
+  ASSERT_TRUE(visitor_->WaitForNoWindow(kInfoTitle, 10000));
+  ASSERT_TRUE(WaitFor(SlideColour(kRed)));
+  // The keys reach the show, sent to whatever has the keyboard.
+  ASSERT_TRUE(
+      display_->Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Right")})
+          .ok());
+  EXPECT_TRUE(WaitFor(SlideColour(kGreen), 3000)) << "the show did not get the keyboard back";
 }
 
 // The service manager's end of the notify protocol: a datagram socket of the test's own.
