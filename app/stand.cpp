@@ -133,6 +133,10 @@ bool Stand::Take(const Version& version) {
     Say(why + QStringLiteral(" Die Vorführung zeigt weiter \"%1\".")
                   .arg(platform::Escaped(QDir::cleanPath(playing_))));
   }
+  if (!playing_.isEmpty() && taken.folder != playing_) {
+    Say(QStringLiteral("Die Vorführung zeigt von jetzt an \"%1\".")
+            .arg(platform::Escaped(QDir::cleanPath(taken.folder))));
+  }
   playing_ = taken.folder;
   leftOut_ = taken.report.failing;
   platform::SetProgramFolder(playing_);
