@@ -36,9 +36,7 @@ int Report::Count(Severity severity) const {
   return n;
 }
 
-bool Report::Playable() const {
-  return scriptWhole && slides > static_cast<int>(failing.size());
-}
+bool Report::Playable() const { return scriptWhole && slides > static_cast<int>(failing.size()); }
 
 namespace {
 
@@ -130,8 +128,9 @@ class Checker {
  public:
   // The folder is taken as an absolute path, as the show takes its program folder: paths
   // inside it are then named relative to it however it was given.
-  explicit Checker(const QString& folder)
-      : given_(folder),
+  Checker(const QString& folder, Scope scope)
+      : scope_(scope),
+        given_(folder),
         folder_(
             platform::WithTrailingSeparator(QDir::toNativeSeparators(QDir(folder).absolutePath()))),
         datenpfad_(folder_ + demo::kDataFolder + platform::Separator()) {}
@@ -139,7 +138,11 @@ class Checker {
   Report Run() {
     if (!FolderThere()) return std::move(report_);
     ReadScript();
-    CheckSlides();
+    if (scope_ == Scope::All) {
+      CheckSlides();
+    } else {
+      CheckSlidesPlayable();
+    }
     CheckCount();
     CheckEnding();
     SummariseAlike();
@@ -342,6 +345,15 @@ class Checker {
     }
   }
 
+  // The errors of each slide, without the warnings of fitting and captions.
+  void CheckSlidesPlayable() {
+    for (const Slide& slide : slides_) {
+      CheckFontSize(slide);
+      PictureFile* picture = CheckName(slide) ? CheckPicture(slide) : nullptr;
+      if (picture && !picture->usable) failing_.insert(slide.record);
+    }
+  }
+
   // Whether the picture the show takes is worth a look: the one named, or one of the cut
   // name that is there.
   bool CheckName(const Slide& slide) {
@@ -533,6 +545,7 @@ class Checker {
                 .arg(seen));
   }
 
+  Scope scope_;
   QString given_;  // the folder as the caller named it
   QString folder_;
   QString datenpfad_;
@@ -558,6 +571,6 @@ class Checker {
 
 }  // namespace
 
-Report CheckFolder(const QString& folder) { return Checker(folder).Run(); }
+Report CheckFolder(const QString& folder, Scope scope) { return Checker(folder, scope).Run(); }
 
 }  // namespace checker

@@ -38,8 +38,14 @@ struct Report {
   bool Playable() const;
 };
 
+// How far a check goes: everything, or what decides whether the show can play each slide.
+// The errors alone need no window system objects, so they can be found on any thread; the
+// warnings of fitting and captions measure with the show's own controls.
+enum class Scope { All, Errors };
+
 // Checks the demo folder `folder` (the folder that holds the script, the documents and
-// "daten"). Needs a running application for the caption's fonts, but no display.
-Report CheckFolder(const QString& folder);
+// "daten"). Needs a running application for the caption's fonts, but no display; with
+// Scope::Errors, neither, and it may run on a thread of its own.
+Report CheckFolder(const QString& folder, Scope scope = Scope::All);
 
 }  // namespace checker
