@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
+#include <csignal>
 #include <iostream>
 
 #include "tests/e2e/checks.h"
@@ -227,10 +228,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A service that accepts a call and never answers holds up neither the show nor the end.
 // Its answer would come after the bus's own time limit of 25 s; the program ends long before.
+// How the program is asked to end: "Ende" in the menu after "abbrechen", the window's close
+// box, or a service manager's stop.
+enum class Ending { kEnde, kClose, kSigterm };
+
 struct SilentEnd {
   const char* name;
   QStringList services;
-  bool fromTheMenu;   // "Ende" in the menu after "abbrechen"; else the window's close box
+  Ending end;
   QStringList calls;  // what the service has been asked by the end, in this order
   bool released;      // whether the last of them gives the inhibition back
 };
@@ -248,13 +253,15 @@ TEST_P(SilentServiceTest, EndsAtOnceWithStatusZero) {
   ASSERT_TRUE(visitor_->Start());
   ASSERT_NO_FATAL_FAILURE(StartShow());
   service.Calls(2);
-  if (c.fromTheMenu) {
+  if (c.end == Ending::kEnde) {
     ASSERT_TRUE(visitor_->Press(places::kShowAbbrechen));
     ASSERT_TRUE(visitor_->WaitForScreen(MenuShown));
     ASSERT_TRUE(visitor_->Press(places::kEnde));
-  } else {
+  } else if (c.end == Ending::kClose) {
     XSession x(display_->name());
     ASSERT_TRUE(x.AskToClose(visitor_->mainWindow().id));
+  } else {
+    ASSERT_TRUE(visitor_->Signal(SIGTERM));
   }
   QElapsedTimer ended;
   ended.start();
@@ -280,19 +287,29 @@ INSTANTIATE_TEST_SUITE_P(Silent, SilentServiceTest,
                              // Every service silent: a question is still open at the end.
                              SilentEnd{"EndeAllSilent",
                                        {"portal:silent", "screensaver:silent", "gnome:silent"},
-                                       true,
+                                       Ending::kEnde,
                                        {kWake, kPortalInhibit.arg(1)},
                                        false},
                              SilentEnd{"CloseAllSilent",
                                        {"portal:silent", "screensaver:silent", "gnome:silent"},
-                                       false,
+                                       Ending::kClose,
+                                       {kWake, kPortalInhibit.arg(1)},
+                                       false},
+                             SilentEnd{"SigtermAllSilent",
+                                       {"portal:silent", "screensaver:silent", "gnome:silent"},
+                                       Ending::kSigterm,
                                        {kWake, kPortalInhibit.arg(1)},
                                        false},
                              // The inhibition granted, the program ends while it holds it, the
                              // release is never answered.
                              SilentEnd{"CloseReleaseUnanswered",
                                        {"screensaver:late"},
-                                       false,
+                                       Ending::kClose,
+                                       {kWake, kInhibit.arg(41), kUnInhibit.arg(41)},
+                                       true},
+                             SilentEnd{"SigtermReleaseUnanswered",
+                                       {"screensaver:late"},
+                                       Ending::kSigterm,
                                        {kWake, kInhibit.arg(41), kUnInhibit.arg(41)},
                                        true}),
                          [](const ::testing::TestParamInfo<SilentEnd>& info) {
