@@ -13,9 +13,10 @@
 #endif
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <array>
+#include <vector>
 #endif
 
 #include "platform/accessibility.h"
@@ -160,21 +161,51 @@ QString Shown(const RuntimeFailure& failure) {
 // lacked them (no font configuration, no text on any button).
 constexpr int kBoxDescriptors = 3;
 
-// Whether the box has enough descriptors: as many are opened as a test, and closed again.
-bool DescriptorsForTheBox() {
-  std::array<int, kBoxDescriptors> probe{};
-  int free = 0;
-  for (int& fd : probe) {
-    fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    free += fd >= 0;
+// How many of `wanted` descriptors are free now: as many are opened as a test, and closed.
+int FreeDescriptors(int wanted) {
+  std::vector<int> probe;
+  for (int i = 0; i < wanted; ++i) {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) break;
+    probe.push_back(fd);
   }
-  for (const int fd : probe) {
-    if (fd >= 0) ::close(fd);
+  for (const int fd : probe) ::close(fd);
+  return static_cast<int>(probe.size());
+}
+
+bool DescriptorsForTheBox() { return FreeDescriptors(kBoxDescriptors) == kBoxDescriptors; }
+
+// What the program needs free at its start: its connections, locks, threads, the fonts and
+// pictures it opens, and a failure box. With fewer, under `ulimit -n 12` or 14, a thread's
+// event loop could not be made (GLib ends the process) or no font file could be opened (no
+// text on any button).
+constexpr int kStartDescriptors = 16;
+
+// Each window's pixels go to the X server through shared memory that the server hands over
+// as a file descriptor. Where none is free at that moment, the window's paint waits for it
+// forever: under `ulimit -n 12` the main window never came up, or the failure box never
+// did. With a limit this low the pixels go over the connection itself, which needs no
+// descriptor, and which is slower only for the whole-screen paints of a show.
+constexpr rlim_t kFewDescriptors = 64;
+
+int& WithFewDescriptorsInMind(int& argc) {
+  if (const int free = FreeDescriptors(kStartDescriptors); free < kStartDescriptors) {
+    Print(stderr, QStringLiteral("Morvix-Demo: Zu wenige Dateideskriptoren frei (%1, nötig "
+                                 "sind %2; die Grenze setzt \"ulimit -n\"). Das Programm kann "
+                                 "nicht starten.\n")
+                      .arg(free)
+                      .arg(kStartDescriptors));
+    std::_Exit(1);
   }
-  return free == kBoxDescriptors;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < kFewDescriptors) {
+    qputenv("QT_XCB_NO_MITSHM", "1");
+  }
+  return argc;
 }
 #else
 bool DescriptorsForTheBox() { return true; }
+int& WithFewDescriptorsInMind(int& argc) { return argc; }
 #endif
 
 std::function<void(const RuntimeFailure&)>& FailureOverride() {
@@ -198,7 +229,7 @@ bool& Failed() {
 }  // namespace
 
 Application::Application(int& argc, char** argv, const QString& programName)
-    : QApplication(argc, argv) {
+    : QApplication(WithFewDescriptorsInMind(argc), argv) {
   // Not the application's display name: the window system would append that to every
   // window title, and the titles are the designs' own.
   ProgramName() = programName;
