@@ -522,7 +522,8 @@ double ProgramUnderTest::Step(xcb_keysym_t key, const QString& what) {
   return Timed([&] { x_.Key(key); }, what);
 }
 
-double ProgramUnderTest::Timed(const std::function<void()>& act, const QString& what) {
+double ProgramUnderTest::Timed(const std::function<void()>& act, const QString& what,
+                               bool untilChanged) {
   x_.WaitQuiet(0, kQuietMs);
   const size_t before = ShowHash();
   if (shown_ && *shown_ != before) {
@@ -537,7 +538,10 @@ double ProgramUnderTest::Timed(const std::function<void()>& act, const QString& 
   for (;;) {
     x_.Pump(Clock::now() + std::chrono::milliseconds(20));
     const Clock::time_point now = Clock::now();
-    if (watched_.showDamages > 0 && MsBetween(watched_.lastShowDamage, now) >= kQuietMs) break;
+    if (watched_.showDamages > 0 && MsBetween(watched_.lastShowDamage, now) >= kQuietMs) {
+      if (!untilChanged || ShowHash() != before) break;
+      watched_.showDamages = 0;
+    }
     if (watched_.showDamages == 0 && MsBetween(begun, now) > kStepTimeoutMs) {
       Break(QStringLiteral("%1 of %2 not seen on the screen in %3 s")
                 .arg(what, QLatin1String(watched_.name))

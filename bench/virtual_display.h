@@ -246,8 +246,15 @@ class ProgramUnderTest {
   // pixels, and the show area must be as the previous step left it.
   double Step(xcb_keysym_t key, const QString& what);
   // The same clock for a change made another way (`act`, such as a file saved), with the
-  // time counted from the moment `act` returns: the last thing it does is the change.
-  double Timed(const std::function<void()>& act, const QString& what);
+  // time counted from the moment `act` returns: the last thing it does is the change. With
+  // `untilChanged`, drawing that leaves the show area as it was (a program that redraws on a
+  // timer) does not end it: it ends at the drawing that changed it.
+  double Timed(const std::function<void()>& act, const QString& what, bool untilChanged = false);
+  // The part of the window whose drawing ends a step, in place of the show area.
+  void WatchPart(QRect part) {
+    watched_.show = part;
+    shown_.reset();
+  }
   // The show area has been changed on purpose between two steps.
   void Forget() { shown_.reset(); }
 
