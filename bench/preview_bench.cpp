@@ -23,7 +23,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QStringEncoder>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +34,7 @@
 namespace {
 
 using bench::Break;
-using bench::Broken;
+using bench::Check;
 using bench::ProgramUnderTest;
 using bench::XConnection;
 
@@ -120,16 +119,6 @@ void PrintTimes(const char* what, const std::vector<double>& ms) {
   std::printf("  %-16s", what);
   for (double v : ms) std::printf(" %.1f", v);
   std::printf("\n");
-}
-
-bool Check(const char* what, double value, double limit) {
-  if (limit == 0) {
-    std::printf("%-62s %8.3f  (no limit)  info\n", what, value);
-    return true;
-  }
-  const bool ok = value >= 0 && value <= limit;
-  std::printf("%-62s %8.3f  (limit %.2f)  %s\n", what, value, limit, ok ? "ok" : "OVER");
-  return ok;
 }
 
 struct PictureTimes {
@@ -247,62 +236,39 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvix-preview-XXXXXX"));
-  if (!folder.isValid()) {
-    std::fprintf(stderr, "preview: no temporary folder\n");
-    return 1;
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  bench::EnsureRuntimeFolder(folder.path());
-  QGuiApplication app(argc, argv);
-  try {
-    bench::VirtualDisplay display(kScreen);
-    XConnection x(display.name());
-    x.trace = trace;
-    // feh reads its settings from the home folder: it gets an empty one.
-    const QString home = folder.filePath(QStringLiteral("home"));
-    QDir().mkpath(home);
-    x.environment.insert(QStringLiteral("HOME"), home);
-    const QString executable = CopyProgram(folder.path());
-    PictureTimes picture;
-    CaptionTimes caption;
-    try {
-      if (!PictureSaves(x, folder.path(), executable, &picture) ||
-          !CaptionSaves(x, folder.path(), executable, &caption)) {
-        std::printf("preview: skipped: this build has no --vorschau\n");
-        return 0;
-      }
-    } catch (const Broken&) {
-      x.Grab(x.root(), QRect(QPoint(0, 0), kScreen))
-          .save(folder.filePath(QStringLiteral("last-screen.png")));
-      throw;
-    }
-    std::printf(
-        "preview: a 1008x596 JPEG saved by rename, %zu times, to the pixels, ms: ours "
-        "median %.1f, feh --reload 1 median %.1f; its decode median %.2f\n",
-        picture.ours.size(), Median(picture.ours), Median(picture.feh), Median(picture.decode));
-    PrintTimes("ours", picture.ours);
-    PrintTimes("feh --reload 1", picture.feh);
-    std::printf(
-        "preview: a caption saved in a %d-slide script, %zu times, to the pixels, ms: "
-        "median %.1f; the step that changes it median %.1f\n",
-        kScriptSlides, caption.save.size(), Median(caption.save), Median(caption.step));
-    PrintTimes("saved", caption.save);
-    PrintTimes("step", caption.step);
-    bool ok = true;
-    ok &= Check("preview: save -> changed slide on screen / decode the picture",
-                Median(picture.ours) / Median(picture.decode), kLimitPicture);
-    ok &= Check("preview: save -> changed slide on screen / feh --reload 1",
-                Median(picture.ours) / Median(picture.feh), 0);
-    ok &= Check(
-        "preview: caption saved in a 200-slide script / the same slide's caption "
-        "change by a step",
-        Median(caption.save) / Median(caption.step), kLimitCaption);
-    return ok ? 0 : 1;
-  } catch (const Broken& broken) {
-    folder.setAutoRemove(false);
-    std::fprintf(stderr, "preview: the run broke: %s\npreview: folder kept: %s\n",
-                 broken.why.c_str(), qPrintable(folder.path()));
-    return 1;
-  }
+  return bench::RunOnDisplay(
+      argc, argv, "preview", kScreen,
+      [&](bench::VirtualDisplay&, XConnection& x, const QString& folder) {
+        x.trace = trace;
+        const QString executable = CopyProgram(folder);
+        PictureTimes picture;
+        CaptionTimes caption;
+        if (!PictureSaves(x, folder, executable, &picture) ||
+            !CaptionSaves(x, folder, executable, &caption)) {
+          std::printf("preview: skipped: this build has no --vorschau\n");
+          return 0;
+        }
+        std::printf(
+            "preview: a 1008x596 JPEG saved by rename, %zu times, to the pixels, ms: ours "
+            "median %.1f, feh --reload 1 median %.1f; its decode median %.2f\n",
+            picture.ours.size(), Median(picture.ours), Median(picture.feh), Median(picture.decode));
+        PrintTimes("ours", picture.ours);
+        PrintTimes("feh --reload 1", picture.feh);
+        std::printf(
+            "preview: a caption saved in a %d-slide script, %zu times, to the pixels, ms: "
+            "median %.1f; the step that changes it median %.1f\n",
+            kScriptSlides, caption.save.size(), Median(caption.save), Median(caption.step));
+        PrintTimes("saved", caption.save);
+        PrintTimes("step", caption.step);
+        bool ok = true;
+        ok &= Check("preview: save -> changed slide on screen / decode the picture",
+                    Median(picture.ours) / Median(picture.decode), kLimitPicture);
+        ok &= Check("preview: save -> changed slide on screen / feh --reload 1",
+                    Median(picture.ours) / Median(picture.feh), 0);
+        ok &= Check(
+            "preview: caption saved in a 200-slide script / the same slide's caption "
+            "change by a step",
+            Median(caption.save) / Median(caption.step), kLimitCaption);
+        return ok ? 0 : 1;
+      });
 }

@@ -62,6 +62,7 @@ namespace {
 
 using bench::Break;
 using bench::Broken;
+using bench::Check;
 using bench::kEscape;
 using bench::kLeft;
 using bench::kRight;
@@ -280,17 +281,6 @@ Figures Summarise(std::vector<double> ms) {
   return f;
 }
 
-// Without a limit (0) the figure is told for information and never fails.
-bool Check(const char* what, double value, double limit) {
-  if (limit == 0) {
-    std::printf("%-62s %8.3f  (no limit)  info\n", what, value);
-    return true;
-  }
-  const bool ok = value >= 0 && value <= limit;
-  std::printf("%-62s %8.3f  (limit %.2f)  %s\n", what, value, limit, ok ? "ok" : "OVER");
-  return ok;
-}
-
 struct Case {
   const char* title;
   QString folder;   // the program folder
@@ -463,137 +453,115 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvix-slide-change-XXXXXX"));
-  if (!folder.isValid()) {
-    std::fprintf(stderr, "slide change: no temporary folder\n");
-    return 1;
-  }
-  // This process draws the photos off the screen; the programs are shown on the display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  bench::EnsureRuntimeFolder(folder.path());
-  QGuiApplication app(argc, argv);
   QElapsedTimer run;
   run.start();
-  try {
-    VirtualDisplay display(QSize(kScreenWidth, kScreenHeight));
-    // feh reads its settings from the home folder: it gets an empty one.
-    const QString home = folder.filePath(QStringLiteral("home"));
-    QDir().mkpath(home);
+  return bench::RunOnDisplay(
+      argc, argv, "slide change", QSize(kScreenWidth, kScreenHeight),
+      [&](VirtualDisplay&, XConnection& x, const QString& folderPath) {
+        const QDir folder(folderPath);
+        const QString home = folder.filePath(QStringLiteral("home"));
+        const QString shipped = folder.filePath(QStringLiteral("vorfuehrung"));
+        MakeFolder(shipped, QStringLiteral(MORVIX_DEMO_SOURCE "/morvix.dmo"),
+                   QStringLiteral(MORVIX_DEMO_SOURCE "/daten"));
+        const QString photoFolder = Photos();
+        const QString photos = folder.filePath(QStringLiteral("fotos"));
+        QString script;
+        for (int n = 1; n <= kPhotos; ++n) {
+          script +=
+              QStringLiteral("%1,0,0,12,falsch,&H00000000&,&H0080C0FF&,1,10,\"Foto %2 von %3\"\r\n")
+                  .arg(PhotoName(n))
+                  .arg(n)
+                  .arg(kPhotos);
+        }
+        const QString photoScript = folder.filePath(QStringLiteral("fotos.dmo"));
+        QFile scriptFile(photoScript);
+        if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(script.toLatin1()) < 0) {
+          Break(QStringLiteral("cannot write the photos' script"));
+        }
+        scriptFile.close();
+        MakeFolder(photos, photoScript, photoFolder);
 
-    const QString shipped = folder.filePath(QStringLiteral("vorfuehrung"));
-    MakeFolder(shipped, QStringLiteral(MORVIX_DEMO_SOURCE "/morvix.dmo"),
-               QStringLiteral(MORVIX_DEMO_SOURCE "/daten"));
-    const QString photoFolder = Photos();
-    const QString photos = folder.filePath(QStringLiteral("fotos"));
-    QString script;
-    for (int n = 1; n <= kPhotos; ++n) {
-      script +=
-          QStringLiteral("%1,0,0,12,falsch,&H00000000&,&H0080C0FF&,1,10,\"Foto %2 von %3\"\r\n")
-              .arg(PhotoName(n))
-              .arg(n)
-              .arg(kPhotos);
-    }
-    const QString photoScript = folder.filePath(QStringLiteral("fotos.dmo"));
-    QFile scriptFile(photoScript);
-    if (!scriptFile.open(QIODevice::WriteOnly) || scriptFile.write(script.toLatin1()) < 0) {
-      Break(QStringLiteral("cannot write the photos' script"));
-    }
-    scriptFile.close();
-    MakeFolder(photos, photoScript, photoFolder);
+        x.trace = trace;
+        const long bareKB = BareWindowKB(x, folder.filePath(QStringLiteral("bare-stderr.txt")));
+        const Case shippedCase{"shipped demonstration", shipped, 2, kMenuReturns};
+        const Case photoCase{"6000x4000 photos", photos, 1, 0};
+        Result a;
+        Result b;
+        Footprint ours;
+        Footprint feh;
+        a = RunCase(x, shippedCase);
+        b = RunCase(x, photoCase);
+        const QStringList pictures = SlidePictures(shipped);
+        ours = AloneOnItsServer(false, shipped, home, pictures);
+        feh = AloneOnItsServer(true, shipped, home, pictures);
 
-    XConnection x(display.name());
-    x.trace = trace;
-    x.environment.insert(QStringLiteral("HOME"), home);
-    const long bareKB = BareWindowKB(x, folder.filePath(QStringLiteral("bare-stderr.txt")));
-    const Case shippedCase{"shipped demonstration", shipped, 2, kMenuReturns};
-    const Case photoCase{"6000x4000 photos", photos, 1, 0};
-    Result a;
-    Result b;
-    Footprint ours;
-    Footprint feh;
-    try {
-      a = RunCase(x, shippedCase);
-      b = RunCase(x, photoCase);
-      const QStringList pictures = SlidePictures(shipped);
-      ours = AloneOnItsServer(false, shipped, home, pictures);
-      feh = AloneOnItsServer(true, shipped, home, pictures);
-    } catch (const Broken&) {
-      x.Grab(x.root(), QRect(0, 0, kScreenWidth, kScreenHeight))
-          .save(folder.filePath(QStringLiteral("last-screen.png")));
-      throw;
-    }
+        const Figures oursA = Summarise(a.ours);
+        const Figures fehA = Summarise(a.feh);
+        const Figures oursB = Summarise(b.ours);
+        const Figures fehB = Summarise(b.feh);
+        const Figures oursBackA = Summarise(a.oursBack);
+        const Figures fehBackA = Summarise(a.fehBack);
+        const Figures oursBackB = Summarise(b.oursBack);
+        const Figures fehBackB = Summarise(b.fehBack);
+        const auto line = [](const char* title, const std::vector<double>& ours,
+                             const std::vector<double>& feh) {
+          const Figures o = Summarise(ours);
+          const Figures f = Summarise(feh);
+          std::printf(
+              "slide change%s, %zu steps each, ms: ours median %.1f (min %.1f, max %.1f), "
+              "feh median %.1f (min %.1f, max %.1f)\n",
+              title, ours.size(), o.median, o.min, o.max, f.median, f.min, f.max);
+          PrintSteps("ours", ours);
+          PrintSteps("feh", feh);
+        };
+        line(", shipped demonstration", a.ours, a.feh);
+        line(" back, shipped demonstration", a.oursBack, a.fehBack);
+        line(", 6000x4000 photos", b.ours, b.feh);
+        line(" back, 6000x4000 photos", b.oursBack, b.fehBack);
+        const Figures menu = Summarise(a.menu);
+        std::printf("back to the menu, %zu times, ms: median %.1f (min %.1f, max %.1f)\n",
+                    a.menu.size(), menu.median, menu.min, menu.max);
+        PrintSteps("ours", a.menu);
 
-    const Figures oursA = Summarise(a.ours);
-    const Figures fehA = Summarise(a.feh);
-    const Figures oursB = Summarise(b.ours);
-    const Figures fehB = Summarise(b.feh);
-    const Figures oursBackA = Summarise(a.oursBack);
-    const Figures fehBackA = Summarise(a.fehBack);
-    const Figures oursBackB = Summarise(b.oursBack);
-    const Figures fehBackB = Summarise(b.fehBack);
-    const auto line = [](const char* title, const std::vector<double>& ours,
-                         const std::vector<double>& feh) {
-      const Figures o = Summarise(ours);
-      const Figures f = Summarise(feh);
-      std::printf(
-          "slide change%s, %zu steps each, ms: ours median %.1f (min %.1f, max %.1f), "
-          "feh median %.1f (min %.1f, max %.1f)\n",
-          title, ours.size(), o.median, o.min, o.max, f.median, f.min, f.max);
-      PrintSteps("ours", ours);
-      PrintSteps("feh", feh);
-    };
-    line(", shipped demonstration", a.ours, a.feh);
-    line(" back, shipped demonstration", a.oursBack, a.fehBack);
-    line(", 6000x4000 photos", b.ours, b.feh);
-    line(" back, 6000x4000 photos", b.oursBack, b.fehBack);
-    const Figures menu = Summarise(a.menu);
-    std::printf("back to the menu, %zu times, ms: median %.1f (min %.1f, max %.1f)\n",
-                a.menu.size(), menu.median, menu.min, menu.max);
-    PrintSteps("ours", a.menu);
-
-    const QStringList pictures = SlidePictures(shipped);
-    qint64 heldBytes = 0;
-    for (int s = a.peakSlide - 1; s <= a.peakSlide + 1; ++s) {
-      if (s >= 1 && s <= pictures.size()) heldBytes += HeldBytes(pictures[s - 1]);
-    }
-    const double aboveBareMB = (a.oursPeakKB - bareKB) * 1024 / 1e6;
-    std::printf(
-        "resident memory: the program, the most after a step of the shipped demonstration, "
-        "%ld kB (at slide %d); a bare Qt window with the backdrop %ld kB; %.1f MB above it, of "
-        "which the three slides held around slide %d take %.1f MB\n",
-        a.oursPeakKB, a.peakSlide, bareKB, aboveBareMB, a.peakSlide, heldBytes / 1e6);
-    std::printf(
-        "memory alone on an X server of its own, the most after a step of the shipped "
-        "demonstration, kB: ours %ld + X server %ld (most together %ld); feh %ld + X server %ld "
-        "(most together %ld); the X server before either program %ld and %ld\n",
-        ours.programKB, ours.serverKB, ours.bothKB, feh.programKB, feh.serverKB, feh.bothKB,
-        ours.emptyServerKB, feh.emptyServerKB);
-    std::printf("(%.0f s in all)\n", run.elapsed() / 1000.0);
-    bool ok = true;
-    ok &= Check("slide change / feh, shipped demonstration", oursA.median / fehA.median,
-                kLimitShipped);
-    ok &= Check("slide change / feh, 6000x4000 photos", oursB.median / fehB.median, kLimitPhotos);
-    ok &= Check("slide change, 90th percentile of our steps on the shipped slides, ms", oursA.p90,
-                kLimitP90Ms);
-    ok &= Check("slide change back / feh, shipped demonstration",
-                oursBackA.median / fehBackA.median, kLimitShipped);
-    ok &= Check("slide change back / feh, 6000x4000 photos", oursBackB.median / fehBackB.median,
-                kLimitPhotos);
-    ok &= Check("slide change back, 90th percentile of our steps on the shipped slides, ms",
-                oursBackA.p90, kLimitP90Ms);
-    ok &= Check("back to the menu / a step, shipped demonstration", menu.median / oursA.median,
-                kLimitMenu);
-    ok &= Check("resident memory during the shipped demonstration / bare window",
-                static_cast<double>(a.oursPeakKB) / bareKB, kLimitMemory);
-    ok &= Check("memory above the bare window, less the held slides' pixels, MB",
-                aboveBareMB - heldBytes / 1e6, kLimitAboveBareMB);
-    ok &= Check("memory of program and X server / feh's",
-                static_cast<double>(ours.bothKB) / feh.bothKB, 0);
-    return ok ? 0 : 1;
-  } catch (const Broken& broken) {
-    folder.setAutoRemove(false);
-    std::fprintf(stderr, "slide change: the run broke: %s\nslide change: folder kept: %s\n",
-                 broken.why.c_str(), qPrintable(folder.path()));
-    return 1;
-  }
+        qint64 heldBytes = 0;
+        for (int s = a.peakSlide - 1; s <= a.peakSlide + 1; ++s) {
+          if (s >= 1 && s <= pictures.size()) heldBytes += HeldBytes(pictures[s - 1]);
+        }
+        const double aboveBareMB = (a.oursPeakKB - bareKB) * 1024 / 1e6;
+        std::printf(
+            "resident memory: the program, the most after a step of the shipped demonstration, "
+            "%ld kB (at slide %d); a bare Qt window with the backdrop %ld kB; %.1f MB above it, of "
+            "which the three slides held around slide %d take %.1f MB\n",
+            a.oursPeakKB, a.peakSlide, bareKB, aboveBareMB, a.peakSlide, heldBytes / 1e6);
+        std::printf(
+            "memory alone on an X server of its own, the most after a step of the shipped "
+            "demonstration, kB: ours %ld + X server %ld (most together %ld); feh %ld + X server "
+            "%ld "
+            "(most together %ld); the X server before either program %ld and %ld\n",
+            ours.programKB, ours.serverKB, ours.bothKB, feh.programKB, feh.serverKB, feh.bothKB,
+            ours.emptyServerKB, feh.emptyServerKB);
+        std::printf("(%.0f s in all)\n", run.elapsed() / 1000.0);
+        bool ok = true;
+        ok &= Check("slide change / feh, shipped demonstration", oursA.median / fehA.median,
+                    kLimitShipped);
+        ok &=
+            Check("slide change / feh, 6000x4000 photos", oursB.median / fehB.median, kLimitPhotos);
+        ok &= Check("slide change, 90th percentile of our steps on the shipped slides, ms",
+                    oursA.p90, kLimitP90Ms);
+        ok &= Check("slide change back / feh, shipped demonstration",
+                    oursBackA.median / fehBackA.median, kLimitShipped);
+        ok &= Check("slide change back / feh, 6000x4000 photos", oursBackB.median / fehBackB.median,
+                    kLimitPhotos);
+        ok &= Check("slide change back, 90th percentile of our steps on the shipped slides, ms",
+                    oursBackA.p90, kLimitP90Ms);
+        ok &= Check("back to the menu / a step, shipped demonstration", menu.median / oursA.median,
+                    kLimitMenu);
+        ok &= Check("resident memory during the shipped demonstration / bare window",
+                    static_cast<double>(a.oursPeakKB) / bareKB, kLimitMemory);
+        ok &= Check("memory above the bare window, less the held slides' pixels, MB",
+                    aboveBareMB - heldBytes / 1e6, kLimitAboveBareMB);
+        ok &= Check("memory of program and X server / feh's",
+                    static_cast<double>(ours.bothKB) / feh.bothKB, 0);
+        return ok ? 0 : 1;
+      });
 }

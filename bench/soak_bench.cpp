@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -252,52 +251,30 @@ std::vector<Sample> Soak(bench::XConnection& x, ProgramUnderTest& program,
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvix-soak-XXXXXX"));
-  if (!folder.isValid()) {
-    std::fprintf(stderr, "soak: no temporary folder\n");
-    return 1;
-  }
-  // This process draws the slides off the screen; the program is shown on the display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  bench::EnsureRuntimeFolder(folder.path());
-  QGuiApplication app(argc, argv);
-  try {
-    VirtualDisplay display(QSize(1280, 1024));
-    bench::XConnection x(display.name());
-    const QString programFolder = folder.filePath(QStringLiteral("programm"));
-    WriteFolder(programFolder);
-    double seconds = 0;
-    qint64 slowest = 0;
-    std::vector<Sample> samples;
-    try {
-      ProgramUnderTest program(x, "the program", programFolder + QStringLiteral("/stderr.txt"));
-      samples = Soak(x, program, programFolder + QStringLiteral("/morvix-demo"), display.pid(),
-                     &seconds, &slowest);
-    } catch (const Broken&) {
-      x.Grab(x.root(), QRect(0, 0, 1280, 1024))
-          .save(folder.filePath(QStringLiteral("last-screen.png")));
-      throw;
-    }
-    std::printf(
-        "soak: %d slide changes of a %d-slide show in %.0f s, each seen on the screen "
-        "(slowest %lld ms)\n",
-        kChanges, kSlides, seconds, static_cast<long long>(slowest));
-    std::vector<double> kb;
-    for (const Sample& s : samples) {
-      std::printf("soak: RSS after change %4d (slide %2d)  %8ld kB  (X server %8ld kB)\n", s.change,
-                  s.slide, s.kb, s.serverKB);
-      kb.push_back(static_cast<double>(s.kb));
-    }
-    const double growth = bench::Growth(kb) * 1024 / 1e6;
-    const bool ok = growth <= kLimitMB;
-    std::printf("%-62s %8.3f  (limit %.2f)  %s\n",
-                "soak: RSS growth, last quarter over second quarter, MB", growth, kLimitMB,
-                ok ? "ok" : "OVER");
-    return ok ? 0 : 1;
-  } catch (const Broken& broken) {
-    folder.setAutoRemove(false);
-    std::fprintf(stderr, "soak: the run broke: %s\nsoak: folder kept: %s\n", broken.why.c_str(),
-                 qPrintable(folder.path()));
-    return 1;
-  }
+  return bench::RunOnDisplay(
+      argc, argv, "soak", QSize(1280, 1024),
+      [](VirtualDisplay& display, bench::XConnection& x, const QString& folder) {
+        const QString programFolder = folder + QStringLiteral("/programm");
+        WriteFolder(programFolder);
+        double seconds = 0;
+        qint64 slowest = 0;
+        ProgramUnderTest program(x, "the program", programFolder + QStringLiteral("/stderr.txt"));
+        const std::vector<Sample> samples =
+            Soak(x, program, programFolder + QStringLiteral("/morvix-demo"), display.pid(),
+                 &seconds, &slowest);
+        std::printf(
+            "soak: %d slide changes of a %d-slide show in %.0f s, each seen on the screen "
+            "(slowest %lld ms)\n",
+            kChanges, kSlides, seconds, static_cast<long long>(slowest));
+        std::vector<double> kb;
+        for (const Sample& s : samples) {
+          std::printf("soak: RSS after change %4d (slide %2d)  %8ld kB  (X server %8ld kB)\n",
+                      s.change, s.slide, s.kb, s.serverKB);
+          kb.push_back(static_cast<double>(s.kb));
+        }
+        return bench::Check("soak: RSS growth, last quarter over second quarter, MB",
+                            bench::Growth(kb) * 1024 / 1e6, kLimitMB)
+                   ? 0
+                   : 1;
+      });
 }

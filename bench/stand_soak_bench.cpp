@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -251,12 +250,6 @@ Soaked Soak(Stand& stand, const QString& base, int changes) {
   return soaked;
 }
 
-bool Check(const char* what, double value, double limit) {
-  const bool ok = value <= limit;
-  std::printf("%-62s %8.3f  (limit %.2f)  %s\n", what, value, limit, ok ? "ok" : "OVER");
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,75 +262,57 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvix-stand-soak-XXXXXX"));
-  if (!folder.isValid()) {
-    std::fprintf(stderr, "stand soak: no temporary folder\n");
-    return 1;
-  }
-  // This process draws the pictures off the screen; the stand is shown on the display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  bench::EnsureRuntimeFolder(folder.path());
-  QGuiApplication app(argc, argv);
-  try {
-    bench::VirtualDisplay display(kScreen);
-    bench::XConnection x(display.name());
-    const QString programFolder = folder.filePath(QStringLiteral("programm"));
-    const QString base = folder.filePath(QStringLiteral("inhalt"));
-    QDir().mkpath(programFolder);
-    QDir().mkpath(base);
-    const QString executable = programFolder + QStringLiteral("/morvix-demo");
-    if (!QFile::copy(QStringLiteral(MORVIX_DEMO_EXECUTABLE), executable) ||
-        !QFile::setPermissions(executable,
-                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-      Break(QStringLiteral("cannot copy the program"));
-    }
-    Soaked soaked;
-    Stand stand(x, display.pid(), programFolder, base);
-    try {
-      soaked = Soak(stand, base, changes);
-    } catch (const Broken&) {
-      x.Grab(x.root(), QRect(QPoint(0, 0), kScreen))
-          .save(folder.filePath(QStringLiteral("last-screen.png")));
-      throw;
-    }
-    std::printf(
-        "stand soak: %d slide changes, %d runs, %d versions (version %d with slide %d's picture "
-        "missing), in %.0f s\n",
-        soaked.changes, soaked.runs, kVersions, kFailingVersion, kMissingSlide, soaked.seconds);
-    std::vector<double> kb, descriptors, threads, serverKB;
-    for (const Sample& s : soaked.samples) {
-      std::printf(
-          "stand soak: after run %5d (%-3s)  RSS %8ld kB  %3d file descriptors  %2d threads  "
-          "X server %8ld kB\n",
-          s.run, qPrintable(VersionName(s.version)), s.kb, s.descriptors, s.threads, s.serverKB);
-      kb.push_back(static_cast<double>(s.kb));
-      descriptors.push_back(s.descriptors);
-      threads.push_back(s.threads);
-      serverKB.push_back(static_cast<double>(s.serverKB));
-    }
-    QFile log(programFolder + QStringLiteral("/stderr.txt"));
-    if (log.open(QIODevice::ReadOnly)) {
-      const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
-      std::printf(
-          "stand soak: the stand's standard error, %lld lines%s\n",
-          static_cast<long long>(lines.size() == 1 && lines[0].isEmpty() ? 0 : lines.size()),
-          lines.size() > 0 && !lines[0].isEmpty() ? ", the first:" : "");
-      if (!lines[0].isEmpty()) std::printf("  %s\n", lines[0].constData());
-    }
-    bool ok = true;
-    ok &= Check("stand soak: RSS growth, last quarter over second, MB",
-                bench::Growth(kb) * 1024 / 1e6, kLimitMB);
-    ok &= Check("stand soak: X server RSS growth, last quarter over second, MB",
-                bench::Growth(serverKB) * 1024 / 1e6, kLimitMB);
-    ok &= Check("stand soak: file descriptors, last quarter over second",
-                bench::Growth(descriptors), kLimitCount);
-    ok &=
-        Check("stand soak: threads, last quarter over second", bench::Growth(threads), kLimitCount);
-    return ok ? 0 : 1;
-  } catch (const Broken& broken) {
-    folder.setAutoRemove(false);
-    std::fprintf(stderr, "stand soak: the run broke: %s\nstand soak: folder kept: %s\n",
-                 broken.why.c_str(), qPrintable(folder.path()));
-    return 1;
-  }
+  return bench::RunOnDisplay(
+      argc, argv, "stand soak", kScreen,
+      [&](bench::VirtualDisplay& display, bench::XConnection& x, const QString& folderPath) {
+        const QDir folder(folderPath);
+        const QString programFolder = folder.filePath(QStringLiteral("programm"));
+        const QString base = folder.filePath(QStringLiteral("inhalt"));
+        QDir().mkpath(programFolder);
+        QDir().mkpath(base);
+        const QString executable = programFolder + QStringLiteral("/morvix-demo");
+        if (!QFile::copy(QStringLiteral(MORVIX_DEMO_EXECUTABLE), executable) ||
+            !QFile::setPermissions(executable,
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+          Break(QStringLiteral("cannot copy the program"));
+        }
+        Stand stand(x, display.pid(), programFolder, base);
+        const Soaked soaked = Soak(stand, base, changes);
+        std::printf(
+            "stand soak: %d slide changes, %d runs, %d versions (version %d with slide %d's "
+            "picture "
+            "missing), in %.0f s\n",
+            soaked.changes, soaked.runs, kVersions, kFailingVersion, kMissingSlide, soaked.seconds);
+        std::vector<double> kb, descriptors, threads, serverKB;
+        for (const Sample& s : soaked.samples) {
+          std::printf(
+              "stand soak: after run %5d (%-3s)  RSS %8ld kB  %3d file descriptors  %2d threads  "
+              "X server %8ld kB\n",
+              s.run, qPrintable(VersionName(s.version)), s.kb, s.descriptors, s.threads,
+              s.serverKB);
+          kb.push_back(static_cast<double>(s.kb));
+          descriptors.push_back(s.descriptors);
+          threads.push_back(s.threads);
+          serverKB.push_back(static_cast<double>(s.serverKB));
+        }
+        QFile log(programFolder + QStringLiteral("/stderr.txt"));
+        if (log.open(QIODevice::ReadOnly)) {
+          const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+          std::printf(
+              "stand soak: the stand's standard error, %lld lines%s\n",
+              static_cast<long long>(lines.size() == 1 && lines[0].isEmpty() ? 0 : lines.size()),
+              lines.size() > 0 && !lines[0].isEmpty() ? ", the first:" : "");
+          if (!lines[0].isEmpty()) std::printf("  %s\n", lines[0].constData());
+        }
+        bool ok = true;
+        ok &= bench::Check("stand soak: RSS growth, last quarter over second, MB",
+                           bench::Growth(kb) * 1024 / 1e6, kLimitMB);
+        ok &= bench::Check("stand soak: X server RSS growth, last quarter over second, MB",
+                           bench::Growth(serverKB) * 1024 / 1e6, kLimitMB);
+        ok &= bench::Check("stand soak: file descriptors, last quarter over second",
+                           bench::Growth(descriptors), kLimitCount);
+        ok &= bench::Check("stand soak: threads, last quarter over second", bench::Growth(threads),
+                           kLimitCount);
+        return ok ? 0 : 1;
+      });
 }

@@ -11,12 +11,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "tests/e2e/places.h"
 
@@ -65,6 +69,43 @@ double Growth(const std::vector<double>& samples) {
                                       samples.begin() + static_cast<long>(n * (q + 1) / 4)));
   };
   return quarter(3) - quarter(1);
+}
+
+bool Check(const char* what, double value, double limit) {
+  if (limit == 0) {
+    std::printf("%-62s %8.3f  (no limit)  info\n", what, value);
+    return true;
+  }
+  const bool ok = value >= 0 && value <= limit;
+  std::printf("%-62s %8.3f  (limit %.2f)  %s\n", what, value, limit, ok ? "ok" : "OVER");
+  return ok;
+}
+
+int RunOnDisplay(
+    int argc, char** argv, const char* title, QSize screen,
+    const std::function<int(VirtualDisplay&, XConnection&, const QString& folder)>& body) {
+  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvix-bench-XXXXXX"));
+  if (!folder.isValid()) {
+    std::fprintf(stderr, "%s: no temporary folder\n", title);
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  EnsureRuntimeFolder(folder.path());
+  QGuiApplication app(argc, argv);
+  try {
+    VirtualDisplay display(screen);
+    XConnection x(display.name());
+    // feh reads its settings from the home folder: it gets an empty one.
+    const QString home = folder.filePath(QStringLiteral("home"));
+    QDir().mkpath(home);
+    x.environment.insert(QStringLiteral("HOME"), home);
+    return body(display, x, folder.path());
+  } catch (const Broken& broken) {
+    folder.setAutoRemove(false);
+    std::fprintf(stderr, "%s: the run broke: %s\n%s: folder kept: %s\n", title, broken.why.c_str(),
+                 title, qPrintable(folder.path()));
+    return 1;
+  }
 }
 
 bool BevelShown(const QImage& image) {
@@ -370,7 +411,8 @@ const QByteArray kMainTitle = QByteArrayLiteral("   Morvix - Demo");
 
 }  // namespace
 
-ProgramUnderTest::ProgramUnderTest(XConnection& x, const char* name, const QString& log) : x_(x) {
+ProgramUnderTest::ProgramUnderTest(XConnection& x, const char* name, const QString& log)
+    : x_(x), log_(log) {
   watched_.name = name;
   process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   process_.setProcessEnvironment(x.environment);
@@ -381,6 +423,16 @@ ProgramUnderTest::ProgramUnderTest(XConnection& x, const char* name, const QStri
 
 ProgramUnderTest::~ProgramUnderTest() {
   std::erase(x_.programs_, this);
+  if (std::uncaught_exceptions() > 0 && process_.state() != QProcess::NotRunning) {
+    // The run breaks: the screen as this program left it, beside its log.
+    try {
+      const QFileInfo log(log_);
+      x_.Grab(x_.root(), x_.Geometry(x_.root()))
+          .save(log.absolutePath() + QLatin1Char('/') + log.completeBaseName() +
+                QStringLiteral("-last-screen.png"));
+    } catch (const Broken&) {
+    }
+  }
   if (watched_.damage) x_.Unwatch(&watched_);
   if (x_.focused_ == watched_.window) x_.focused_ = 0;
   if (process_.state() == QProcess::NotRunning) return;

@@ -47,6 +47,10 @@ double Median(std::vector<double> values);
 // median does not follow the single samples that swing as the heap is trimmed.
 double Growth(const std::vector<double>& samples);
 
+// Prints a figure's line, `NAME  value  (limit L)  ok|OVER`, and tells whether it is within its
+// limit. Without a limit (0) the figure is told for information and never fails.
+bool Check(const char* what, double value, double limit);
+
 // A button of the main window is shown when its bevel is: light top and left, dark bottom
 // and right. `image` is the button's place grabbed from the screen.
 bool BevelShown(const QImage& image);
@@ -79,6 +83,16 @@ class VirtualDisplay {
   pid_t pid_ = -1;
   QString name_;
 };
+
+class XConnection;
+
+// The frame of a benchmark that drives programs on a display of its own: a temporary folder,
+// this process on Qt's offscreen platform (it draws pictures, never windows), an Xvfb of
+// `screen` and the benchmark's connection to it, for `body`, whose result is the exit status.
+// A run that breaks keeps its folder, with the screen as it was last, and ends with status 1.
+int RunOnDisplay(
+    int argc, char** argv, const char* title, QSize screen,
+    const std::function<int(VirtualDisplay&, XConnection&, const QString& folder)>& body);
 
 using Clock = std::chrono::steady_clock;
 
@@ -263,6 +277,7 @@ class ProgramUnderTest {
   void FindWindow(const QByteArray& title, const QByteArray& wmClass, QRect show);
 
   XConnection& x_;
+  QString log_;
   QProcess process_;
   Watched watched_;
   QSize size_;
