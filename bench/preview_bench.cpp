@@ -24,6 +24,7 @@
 #include <QImageReader>
 #include <QStringEncoder>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -102,6 +103,21 @@ QByteArray Script(const QStringList& pictures, const QStringList& captions) {
   return QStringEncoder("windows-1252").encode(text);
 }
 
+// The preview's second window, with the checker's findings, is moved to the screen's right
+// edge, where it covers neither the main window nor feh's.
+void MoveReportAside(XConnection& x) {
+  const QByteArray title = QStringLiteral("Prüfbericht").toUtf8();
+  xcb_window_t report = 0;
+  QElapsedTimer timer;
+  timer.start();
+  while (!(report = x.FindWindow(title, {})) && timer.elapsed() < 5000) {
+    x.Pump(bench::Clock::now() + std::chrono::milliseconds(50));
+  }
+  if (!report) return;
+  const QRect place = x.Geometry(report);
+  x.Move(report, QPoint(kScreen.width() - place.width(), 0));
+}
+
 // A program folder with a copy of the program, and a demo folder beside it.
 QString CopyProgram(const QString& folder) {
   const QString executable = folder + QStringLiteral("/programm/morvix-demo");
@@ -155,6 +171,7 @@ bool PictureSaves(XConnection& x, const QString& folder, const QString& executab
                                       QStringLiteral("2")})) {
     return false;
   }
+  MoveReportAside(x);
   x.WaitFor(QStringLiteral("the show"), [&] { return ours.ButtonShown(places::kStop); });
   // Paused, so that the show's own timer never moves on.
   ours.Click(places::kStop);
@@ -207,6 +224,7 @@ bool CaptionSaves(XConnection& x, const QString& folder, const QString& executab
                                       QString::number(kCaptionSlide - 1)})) {
     return false;
   }
+  MoveReportAside(x);
   x.WaitFor(QStringLiteral("the show"), [&] { return ours.ButtonShown(places::kStop); });
   ours.SlowestPace();
   // The caption lies below the show area: the whole window ends a step.

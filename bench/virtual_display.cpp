@@ -237,6 +237,12 @@ QRect XConnection::Geometry(xcb_window_t window) {
   return r;
 }
 
+void XConnection::Move(xcb_window_t window, QPoint to) {
+  const uint32_t values[] = {static_cast<uint32_t>(to.x()), static_cast<uint32_t>(to.y())};
+  xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+  Sync();
+}
+
 void XConnection::Watch(Watched* w) {
   w->damage = xcb_generate_id(c_);
   xcb_damage_create(c_, w->damage, w->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);

@@ -135,6 +135,8 @@ class XConnection {
   xcb_window_t FindWindow(const QByteArray& title, const QByteArray& wmClass);
   // Where the window lies on the screen and how large it is.
   QRect Geometry(xcb_window_t window);
+  // Without a window manager a benchmark may place a window itself.
+  void Move(xcb_window_t window, QPoint to);
 
   void Watch(Watched* w);
   // No longer followed. The server frees the damage with the window when its program ends.
