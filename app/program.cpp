@@ -12,7 +12,9 @@
 #include "assets/builtin.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/service_manager.h"
 #include "platform/single_instance.h"
+#include "platform/system_signals.h"
 #include "platform/terminal.h"
 #include "platform/window_system.h"
 #include "show/checker.h"
@@ -140,11 +142,17 @@ int RunProgram(platform::Application& app, const ShowStart& start,
   platform::WarmUpFonts({QStringLiteral("Arial"), QStringLiteral("MS Sans Serif")});
   std::unique_ptr<morvix_demo> window;
   std::unique_ptr<Stand> stand;
+  // A service manager's stop and Ctrl+C end the program as "Ende" does: the screen is let
+  // rest, and the lock and the socket of the one program on the display go.
+  platform::system_signals::OnEnd([] { platform::EndProgram(); });
   return app.Run([&] {
     window = std::make_unique<morvix_demo>();
     window->Form_Load();
+    platform::service_manager::ReadyOnFirstPaint(window.get());
     if (start.unattended) {
       stand = std::make_unique<Stand>(*window, start.idleSeconds);
+      platform::system_signals::OnReload(
+          [&stand] { platform::RunHandler([&stand] { stand->Reload(); }); });
       stand->Start();
     } else {
       window->show();

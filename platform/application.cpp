@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -43,8 +44,8 @@ QString& ProgramName() {
   return name;
 }
 
-std::function<void()>& EndOverride() {
-  static std::function<void()> end;
+std::function<void(int)>& EndOverride() {
+  static std::function<void(int)> end;
   return end;
 }
 
@@ -149,6 +150,11 @@ std::function<void(const RuntimeFailure&)>& FailureOverride() {
   return handler;
 }
 
+std::function<void(const RuntimeFailure&)>& FailureTaker() {
+  static std::function<void(const RuntimeFailure&)> handler;
+  return handler;
+}
+
 // Set once a failure has been caught: from then on until the program ends, no handler
 // runs. The message box runs an event loop of its own, in which the timer still ticks and
 // keys still arrive; the screen behind the box stays as the failure left it.
@@ -208,6 +214,15 @@ void RunHandler(const std::function<void()>& handler) {
 void ReportFailure(const RuntimeFailure& failure) {
   // The first failure is the one told; the program ends with it.
   if (Failed()) return;
+  if (FailureTaker()) {
+    // A driver goes on: the failure is its to tell, and later handlers run.
+    try {
+      FailureTaker()(failure);
+    } catch (const std::bad_alloc&) {
+      EndOutOfMemory();
+    }
+    return;
+  }
   Failed() = true;
   // The message box needs memory of its own: without it, the failure still ends the program
   // with words, never through terminate. Where not even a few megabytes are left, the box
@@ -245,12 +260,14 @@ DisplayGuard::DisplayGuard(const QString& message, int status, int argc, char** 
 
 DisplayGuard::~DisplayGuard() { qInstallMessageHandler(HandlerBeforeGuard()); }
 
-void EndProgram() {
+void EndProgram(int status) {
   if (EndOverride()) {
-    EndOverride()();
+    EndOverride()(status);
     return;
   }
-  QCoreApplication::exit(0);
+  QCoreApplication::exit(status);
+  // Before the event loop runs, exit() has nothing to leave yet.
+  QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
 }
 
 void WarmUpFonts(const QStringList& faces) {
@@ -264,7 +281,11 @@ void WarmUpFonts(const QStringList& faces) {
   });
 }
 
-void SetEndProgramForTesting(std::function<void()> end) { EndOverride() = std::move(end); }
+void SetEndProgramForTesting(std::function<void(int)> end) { EndOverride() = std::move(end); }
+
+void TakeFailures(std::function<void(const RuntimeFailure&)> handler) {
+  FailureTaker() = std::move(handler);
+}
 
 void SetFailureHandlerForTesting(std::function<void(const RuntimeFailure&)> handler) {
   FailureOverride() = std::move(handler);

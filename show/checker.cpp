@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #include "app/morvix_demo.h"
@@ -34,6 +35,8 @@ int Report::Count(Severity severity) const {
   }
   return n;
 }
+
+bool Report::Playable() const { return scriptWhole && slides > static_cast<int>(failing.size()); }
 
 namespace {
 
@@ -125,8 +128,9 @@ class Checker {
  public:
   // The folder is taken as an absolute path, as the show takes its program folder: paths
   // inside it are then named relative to it however it was given.
-  explicit Checker(const QString& folder)
-      : given_(folder),
+  Checker(const QString& folder, Scope scope)
+      : scope_(scope),
+        given_(folder),
         folder_(
             platform::WithTrailingSeparator(QDir::toNativeSeparators(QDir(folder).absolutePath()))),
         datenpfad_(folder_ + demo::kDataFolder + platform::Separator()) {}
@@ -134,11 +138,20 @@ class Checker {
   Report Run() {
     if (!FolderThere()) return std::move(report_);
     ReadScript();
-    CheckSlides();
+    if (scope_ == Scope::All) {
+      CheckSlides();
+    } else {
+      CheckSlidesPlayable();
+    }
     CheckCount();
     CheckEnding();
     SummariseAlike();
     report_.slides = ending_.records;
+    report_.scriptWhole = scriptRead_ && !ending_.cutOff;
+    // A record cut off at the end of the script is no slide.
+    for (const int record : failing_) {
+      if (record <= ending_.records) report_.failing.push_back(record);
+    }
     report_.minutes = notice::Minutes(report_.slides, 10000);
     return std::move(report_);
   }
@@ -146,6 +159,7 @@ class Checker {
  private:
   void Add(const QString& file, int line, int record, int field, Severity severity,
            const QString& text) {
+    if (severity == Severity::Error && record > 0) failing_.insert(record);
     if (record > 0) {
       // Findings of a slide are alike when they differ only in what they quote and count.
       static const QRegularExpression quotedOrNumber(QStringLiteral("\"[^\"]*\"|[0-9.]+"));
@@ -303,6 +317,9 @@ class Checker {
     for (const Slide& slide : slides_) {
       const bool sizeUsable = CheckFontSize(slide);
       PictureFile* picture = CheckName(slide) ? CheckPicture(slide) : nullptr;
+      // A picture that cannot be shown is said once, at its file; each slide that shows it
+      // fails.
+      if (picture && !picture->usable) failing_.insert(slide.record);
       if (picture && picture->usable) {
         measure.setPicture(picture->picture);
         const fitting::Placement place = fitting::Place(
@@ -325,6 +342,15 @@ class Checker {
                              "Messrahmen gestreckt, 4 Pixel größer und dadurch leicht unscharf, "
                              "auch die Bilder, die hineinpassen: %1.")
                   .arg(SlideList(stretchedLater)));
+    }
+  }
+
+  // The errors of each slide, without the warnings of fitting and captions.
+  void CheckSlidesPlayable() {
+    for (const Slide& slide : slides_) {
+      CheckFontSize(slide);
+      PictureFile* picture = CheckName(slide) ? CheckPicture(slide) : nullptr;
+      if (picture && !picture->usable) failing_.insert(slide.record);
     }
   }
 
@@ -519,6 +545,7 @@ class Checker {
                 .arg(seen));
   }
 
+  Scope scope_;
   QString given_;  // the folder as the caller named it
   QString folder_;
   QString datenpfad_;
@@ -538,11 +565,12 @@ class Checker {
   };
   std::map<std::tuple<QString, int, Severity, QString>, Alike> alike_;
   std::map<QString, PictureFile> pictures_;
+  std::set<int> failing_;  // slides with an error
   Report report_;
 };
 
 }  // namespace
 
-Report CheckFolder(const QString& folder) { return Checker(folder).Run(); }
+Report CheckFolder(const QString& folder, Scope scope) { return Checker(folder, scope).Run(); }
 
 }  // namespace checker

@@ -25,12 +25,27 @@ struct Finding {
 struct Report {
   std::vector<Finding> findings;
   int slides = 0;
+  // The slides (1-based, ascending) that carry an error: the show would stop at them or show
+  // something other than was meant. A driver that must not stop leaves them out.
+  std::vector<int> failing;
+  // Whether the script was read to its end: without it the show stops while loading, and
+  // nothing of the folder can be played.
+  bool scriptWhole = false;
   long long minutes = 0;  // the running time as the running-time notice estimates it
   int Count(Severity severity) const;
+  // Whether anything of the folder can be played: a whole script with a slide left over once
+  // the failing ones are left out.
+  bool Playable() const;
 };
 
+// How far a check goes: everything, or what decides whether the show can play each slide.
+// The errors alone need no window system objects, so they can be found on any thread; the
+// warnings of fitting and captions measure with the show's own controls.
+enum class Scope { All, Errors };
+
 // Checks the demo folder `folder` (the folder that holds the script, the documents and
-// "daten"). Needs a running application for the caption's fonts, but no display.
-Report CheckFolder(const QString& folder);
+// "daten"). Needs a running application for the caption's fonts, but no display; with
+// Scope::Errors, neither, and it may run on a thread of its own.
+Report CheckFolder(const QString& folder, Scope scope = Scope::All);
 
 }  // namespace checker

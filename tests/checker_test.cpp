@@ -396,6 +396,62 @@ TEST(Checker, SummaryCountsTheFindingsSummedUp) {
             QStringLiteral("30 Folien, Laufzeit ca. 5 Minuten; 30 Fehler, 0 Warnungen."));
 }
 
+// Which slides a driver that must not stop leaves out, and whether anything is left to play.
+struct Verdict {
+  const char* name;
+  void (*make)(const DemoFolder&);
+  std::vector<int> failing;
+  bool playable;
+};
+
+const Verdict kVerdicts[] = {
+    {"Sound", [](const DemoFolder& f) { Slides(f, 3); }, {}, true},
+    {"MissingPictureAndBadSize",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, Record("p.jpg", "12", "", "") + Record("fehlt.jpg", "12", "", "") +
+                     Record("p.jpg", "abc", "", "") + Record("p.jpg", "12", "", ""));
+     },
+     {2, 3},
+     true},
+    // A picture that does not decode fails every slide that shows it, though it is said once.
+    {"BrokenPictureOnTwoSlides",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       f.WriteBytes("daten/kaputt.jpg", "\xff\xd8\xff\xe0 nicht mehr");
+       Script(f, Record("kaputt.jpg", "12", "", "") + Record("p.jpg", "12", "", "") +
+                     Record("kaputt.jpg", "12", "", ""));
+     },
+     {1, 3},
+     true},
+    {"EverySlideFails",
+     [](const DemoFolder& f) { Script(f, Record("fehlt.jpg", "12", "", "")); },
+     {1},
+     false},
+    {"ScriptCutOff",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       f.WriteBytes("morvix.dmo", (kGood + "p.jpg,0").toLatin1());
+     },
+     {},
+     false},
+    {"NoScript", [](const DemoFolder& f) { Picture(f, "p.jpg"); }, {}, false},
+    {"EmptyScript", [](const DemoFolder& f) { Script(f, ""); }, {}, false},
+};
+
+class VerdictTest : public ::testing::TestWithParam<Verdict> {};
+
+TEST_P(VerdictTest, SaysWhichSlidesFailAndWhetherAnyPlays) {
+  DemoFolder folder;
+  ASSERT_NO_FATAL_FAILURE(GetParam().make(folder));
+  const checker::Report report = checker::CheckFolder(folder.path());
+  EXPECT_EQ(report.failing, GetParam().failing);
+  EXPECT_EQ(report.Playable(), GetParam().playable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checker, VerdictTest, ::testing::ValuesIn(kVerdicts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Checker, FolderThatIsNoFolder) {
   DemoFolder folder;
   const QString file = Path(folder, "datei");
