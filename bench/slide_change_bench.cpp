@@ -31,10 +31,10 @@
 #include <unistd.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -42,7 +42,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRect>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -61,7 +60,6 @@
 namespace {
 
 using bench::Break;
-using bench::Broken;
 using bench::Check;
 using bench::kEscape;
 using bench::kLeft;

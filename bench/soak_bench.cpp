@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QLinearGradient>
@@ -30,7 +29,6 @@
 namespace {
 
 using bench::Break;
-using bench::Broken;
 using bench::ProgramUnderTest;
 using bench::ResidentKB;
 using bench::VirtualDisplay;

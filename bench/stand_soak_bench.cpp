@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
@@ -34,7 +33,6 @@
 namespace {
 
 using bench::Break;
-using bench::Broken;
 using bench::ProgramUnderTest;
 
 constexpr int kSlides = 10;
