@@ -161,12 +161,15 @@ std::unique_ptr<morvix_demo> ShowWindow() {
 constexpr int kLoadRuns = 5;
 const int kLoadedRecords[] = {10000, 30000, 100000};
 
-// The median of `times` timings of `act` in ms, after one untimed call.
-template <typename Act>
-double MedianMs(int times, Act act) {
+// The median of `times` timings of `act` in ms, after one untimed call; `prepare` runs
+// before each call, untimed.
+template <typename Prepare, typename Act>
+double MedianMs(int times, Prepare prepare, Act act) {
+  prepare();
   act();
   std::vector<double> ms;
   for (int i = 0; i < times; ++i) {
+    prepare();
     QElapsedTimer timer;
     timer.start();
     act();
@@ -180,20 +183,21 @@ double MedianMs(int times, Act act) {
 std::vector<std::map<std::string, double>> LoadRuns() {
   morvix_demo window;
   const auto load = [&](int records) {
-    return MedianMs(records >= 100000 ? 3 : 5, [&] {
-      // Emptying the table belongs to the menu button, not to the load.
-      window.List2->Clear();
-      window.dmo_laden(QStringLiteral("s%1.dmo").arg(records));
-    });
+    // Emptying the table belongs to the menu button, not to the load.
+    return MedianMs(
+        records >= 100000 ? 3 : 5, [&] { window.List2->Clear(); },
+        [&] { window.dmo_laden(QStringLiteral("s%1.dmo").arg(records)); });
   };
   const auto readAndDecode = [&] {
     const QString path = folder->path(QStringLiteral("s10000.dmo"));
-    return MedianMs(5, [&] {
-      QFile file(path);
-      file.open(QIODevice::ReadOnly);
-      QString text = QStringDecoder("windows-1252").decode(file.readAll());
-      benchmark::DoNotOptimize(text);
-    });
+    return MedianMs(
+        5, [] {},
+        [&] {
+          QFile file(path);
+          file.open(QIODevice::ReadOnly);
+          QString text = QStringDecoder("windows-1252").decode(file.readAll());
+          benchmark::DoNotOptimize(text);
+        });
   };
   std::vector<std::map<std::string, double>> runs(kLoadRuns);
   std::vector<int> order = {0, 1, 2, 3};  // the three loads, then the plain read

@@ -558,8 +558,8 @@ int main(int argc, char** argv) {
                     static_cast<double>(a.oursPeakKB) / bareKB, kLimitMemory);
         ok &= Check("memory above the bare window, less the held slides' pixels, MB",
                     aboveBareMB - heldBytes / 1e6, kLimitAboveBareMB);
-        ok &= Check("memory of program and X server / feh's",
-                    static_cast<double>(ours.bothKB) / feh.bothKB, 0);
+        bench::Inform("memory of program and X server / feh's",
+                      static_cast<double>(ours.bothKB) / feh.bothKB);
         return ok ? 0 : 1;
       });
 }

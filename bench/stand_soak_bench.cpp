@@ -295,12 +295,14 @@ int main(int argc, char** argv) {
         }
         QFile log(programFolder + QStringLiteral("/stderr.txt"));
         if (log.open(QIODevice::ReadOnly)) {
-          const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
-          std::printf(
-              "stand soak: the stand's standard error, %lld lines%s\n",
-              static_cast<long long>(lines.size() == 1 && lines[0].isEmpty() ? 0 : lines.size()),
-              lines.size() > 0 && !lines[0].isEmpty() ? ", the first:" : "");
-          if (!lines[0].isEmpty()) std::printf("  %s\n", lines[0].constData());
+          const QByteArray text = log.readAll().trimmed();
+          const QList<QByteArray> lines = text.isEmpty() ? QList<QByteArray>() : text.split('\n');
+          std::printf("stand soak: the stand's standard error, %lld lines%s\n",
+                      static_cast<long long>(lines.size()),
+                      lines.size() > 6 ? ", the first six:" : "");
+          for (qsizetype i = 0; i < std::min<qsizetype>(lines.size(), 6); ++i) {
+            std::printf("  %s\n", lines[i].constData());
+          }
         }
         bool ok = true;
         ok &= bench::Check("stand soak: RSS growth, last quarter over second, MB",

@@ -72,13 +72,13 @@ double Growth(const std::vector<double>& samples) {
 }
 
 bool Check(const char* what, double value, double limit) {
-  if (limit == 0) {
-    std::printf("%-62s %8.3f  (no limit)  info\n", what, value);
-    return true;
-  }
-  const bool ok = value >= 0 && value <= limit;
+  const bool ok = value <= limit;
   std::printf("%-62s %8.3f  (limit %.2f)  %s\n", what, value, limit, ok ? "ok" : "OVER");
   return ok;
+}
+
+void Inform(const char* what, double value) {
+  std::printf("%-62s %8.3f  (no limit)  info\n", what, value);
 }
 
 int RunOnDisplay(

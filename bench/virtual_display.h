@@ -48,8 +48,10 @@ double Median(std::vector<double> values);
 double Growth(const std::vector<double>& samples);
 
 // Prints a figure's line, `NAME  value  (limit L)  ok|OVER`, and tells whether it is within its
-// limit. Without a limit (0) the figure is told for information and never fails.
+// limit.
 bool Check(const char* what, double value, double limit);
+// A figure told for information, without a limit: `NAME  value  (no limit)  info`.
+void Inform(const char* what, double value);
 
 // A button of the main window is shown when its bevel is: light top and left, dark bottom
 // and right. `image` is the button's place grabbed from the screen.
