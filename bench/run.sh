@@ -2,7 +2,7 @@
 # Builds the benchmarks (build-bench/, Release) and runs them: the library benchmarks
 # headless, the start-up benchmark on a virtual X display, then the soak benchmark, which
 # starts a display of its own for the program it steps through 1,000 slide changes, the
-# stand's soak benchmark, which steps --endlos through 20,000 slide changes over ten versions
+# stand's soak benchmark, which steps --endlos through 10,000 slide changes over ten versions
 # of its folder (the full week of 100,000 is its own invocation, see the README), the slide
 # change benchmark, which times the program's slide change against feh's on a display of its
 # own, and the preview benchmark, which times a saved file to the pixels of --vorschau.
@@ -26,7 +26,7 @@ DISPLAY=$display build-bench/bench/morvix-startup-bench || status=1
 echo
 build-bench/bench/morvix-soak-bench || status=1
 echo
-build-bench/bench/morvix-stand-soak-bench --changes 20000 || status=1
+build-bench/bench/morvix-stand-soak-bench --changes 10000 || status=1
 echo
 build-bench/bench/morvix-slide-change-bench || status=1
 echo

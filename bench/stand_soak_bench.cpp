@@ -46,12 +46,15 @@ constexpr int kRunsABatch = 10;       // runs of the show between two looks at t
 constexpr double kLimitMB = 1.0;
 constexpr double kLimitCount = 0;
 const QSize kScreen(1280, 1024);
+// Before a sample, the stand has drawn nothing for this long.
+constexpr int kSettleMs = 300;
 // The keys are sent this far apart: a visitor quick at the keys.
 constexpr int kKeyGapMs = 3;
 
 // The colour of version `v`'s first slide, and of the other slides, which all versions share.
 QRgb FirstSlideColour(int v) { return QColor::fromHsv(v * 47 % 360, 255, 255).rgb() & 0xffffff; }
 QRgb SlideColour(int n) { return QColor::fromHsv(n * 36 % 360, 90, 160).rgb() & 0xffffff; }
+QRgb LastSlideColour() { return SlideColour(kSlides); }
 
 QString VersionName(int v) { return QStringLiteral("v%1").arg(v); }
 
@@ -61,21 +64,22 @@ bool Fails(int v) { return v % kFailingEvery == kFailingVersion; }
 int PlayedSlides(int v) { return Fails(v) ? kSlides - 1 : kSlides; }
 
 // Lays out version `v` in a folder of its own beside `current`: the script and its pictures,
-// the first a BMP in the version's colour (read back from the screen exactly), the others
-// JPEGs, some made smaller to fit the show area.
+// the first a BMP in the version's colour and the last a BMP in a colour of its own (both read
+// back from the screen exactly), the others JPEGs, some made smaller to fit the show area.
 void WriteVersion(const QString& base, int v) {
   const QString folder = base + QLatin1Char('/') + VersionName(v);
   if (!QDir().mkpath(folder + QStringLiteral("/daten"))) Break(QStringLiteral("no data folder"));
   QString script;
   for (int n = 1; n <= kSlides; ++n) {
     const bool first = n == 1;
-    const QString name = QStringLiteral("folie%1.%2").arg(n).arg(first ? "bmp" : "jpg");
+    const bool exact = first || n == kSlides;
+    const QString name = QStringLiteral("folie%1.%2").arg(n).arg(exact ? "bmp" : "jpg");
     if (!(Fails(v) && n == kMissingSlide)) {
       QImage picture(n % 3 == 0 ? QSize(1400, 900) : QSize(640, 480), QImage::Format_RGB32);
       picture.fill(first ? FirstSlideColour(v) : SlideColour(n));
       QPainter(&picture).drawText(picture.rect(), Qt::AlignCenter,
                                   QStringLiteral("%1 / %2").arg(n).arg(VersionName(v)));
-      if (!picture.save(folder + QStringLiteral("/daten/") + name, first ? "BMP" : "JPG", 90)) {
+      if (!picture.save(folder + QStringLiteral("/daten/") + name, exact ? "BMP" : "JPG", 90)) {
         Break(QStringLiteral("cannot write ") + name);
       }
     }
@@ -132,9 +136,7 @@ class Stand {
     return program_.Grab(QRect(at, QSize(1, 1))).pixel(0, 0) & 0xffffff;
   }
 
-  // Waits up to `timeoutMs` for the screen to show `colour`. The keys of a batch of runs are
-  // taken in order, so the first slide seen after them is the last run's, or an earlier run's
-  // with the rest still to come, which is as good: the next keys come after them.
+  // Waits up to `timeoutMs` for the screen to show `colour`.
   bool Shows(QRgb colour, int timeoutMs = 30000) {
     QElapsedTimer timer;
     timer.start();
@@ -150,15 +152,42 @@ class Stand {
     if (!Shows(colour)) Break(QStringLiteral("not seen in 30 s: ") + what);
   }
 
-  // `runs` runs of a show of `slides` slides, from slide 1 to slide 1 of the next run.
-  void Runs(int runs, int slides) {
-    for (int r = 0; r < runs; ++r) {
-      for (int i = 1; i < slides + 3; ++i) Key(bench::kRight);
-      Key(bench::kLeft);
+  // One run of a show of `slides` slides, from its slide 1: to the last slide with ">>  vor",
+  // seen on the screen, then three more ">>  vor" and one "<<  zurück", which take the show two
+  // past its last slide, where the stand starts a new run. Returns the version whose slide 1 the
+  // new run shows, of `expected` (tried first) and `other`.
+  int Run(int slides, int expected, int other) {
+    for (int i = 1; i < slides; ++i) Key(bench::kRight);
+    WaitFor(LastSlideColour(), QStringLiteral("the last slide"));
+    Key(bench::kRight);
+    Key(bench::kRight);
+    Key(bench::kRight);
+    Key(bench::kLeft);
+    int shown = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (!shown) {
+      const QRgb now = Middle();
+      if (now == FirstSlideColour(expected)) shown = expected;
+      if (now == FirstSlideColour(other)) shown = other;
+      CheckRunning();
+      if (!shown && timer.elapsed() > 30000) {
+        Break(QStringLiteral("no new run of %1 in 30 s: the screen shows #%2")
+                  .arg(VersionName(expected))
+                  .arg(now, 6, 16, QChar(u'0')));
+      }
+      if (!shown) QThread::msleep(2);
     }
+    return shown;
   }
 
+  // Read once the stand has taken every key sent and stands still on slide 1 of the version,
+  // so that every sample is taken in the same place with the same slides held.
   Sample Read(int run, int version) {
+    x_.WaitQuiet(kSettleMs, kSettleMs);
+    if (!Shows(FirstSlideColour(version), 0)) {
+      Break(QStringLiteral("not slide 1 of %1 at run %2").arg(VersionName(version)).arg(run));
+    }
     const qint64 pid = program_.pid();
     return {run,
             version,
@@ -171,8 +200,12 @@ class Stand {
   void CheckRunning() { program_.CheckRunning(); }
 
  private:
+  // A key's press taken by the X server in the same millisecond as the release before it
+  // counts as the key held down (auto repeat), which the show does not step on: each key is
+  // waited for at the server, and the next one comes some milliseconds later.
   void Key(xcb_keysym_t key) {
     x_.Key(key);
+    x_.Sync();
     QThread::msleep(kKeyGapMs);
   }
 
@@ -193,10 +226,10 @@ struct Soaked {
 Soaked Soak(Stand& stand, const QString& base, int changes) {
   const int runs = changes / kSlides;
   const int runsAVersion = runs / kVersions;
-  const int sampleEvery = std::max(1, runsAVersion / kSamplesAVersion);
-  if (runsAVersion < kRunsABatch || runsAVersion % kRunsABatch != 0) {
+  const int sampleEvery = runsAVersion / kSamplesAVersion;
+  if (sampleEvery < 1 || runsAVersion % kSamplesAVersion != 0) {
     Break(QStringLiteral("--changes must be a multiple of %1")
-              .arg(kSlides * kVersions * kRunsABatch));
+              .arg(kSlides * kVersions * kSamplesAVersion));
   }
   int version = 1;
   WriteVersion(base, version);
@@ -207,41 +240,32 @@ Soaked Soak(Stand& stand, const QString& base, int changes) {
   Soaked soaked;
   QElapsedTimer timer;
   timer.start();
-  for (int run = 0; run < runs;) {
-    if (run > 0 && run % runsAVersion == 0) {
-      // A new version; the run on the screen is of the old one, and the stand takes the new
-      // one at a run start after the link was swapped: the next, or the one after if it had
-      // looked at its folder already.
-      const int old = version++;
+  int late = -1;  // runs of the old version since the link was swapped; -1: none swapped
+  int old = 0;
+  for (int run = 1; run <= runs; ++run) {
+    if (run > 1 && (run - 1) % runsAVersion == 0) {
+      // A new version, while slide 1 of a run of the old one is up: the stand looks at its
+      // folder for the next run during this run's last slide, so the next run is the new one.
+      old = version++;
       WriteVersion(base, version);
       SwapTo(base, version);
-      int late = 0;
-      for (;;) {
-        stand.Runs(1, PlayedSlides(old));
-        ++run;
-        soaked.changes += PlayedSlides(old);
-        if (stand.Shows(FirstSlideColour(version), 5000)) break;
-        if (++late == 3 || !stand.Shows(FirstSlideColour(old), 1000)) {
-          Break(QStringLiteral("the stand does not take %1 (%2 runs after the link was swapped)")
-                    .arg(VersionName(version))
-                    .arg(late));
-        }
-      }
-      continue;
+      late = 0;
     }
-    const int batch = std::min(kRunsABatch - run % kRunsABatch, runsAVersion - run % runsAVersion);
-    stand.Runs(batch, PlayedSlides(version));
-    run += batch;
-    soaked.changes += batch * PlayedSlides(version);
-    // Every run ends where the next begins: slide 1 of the version.
-    if (!stand.Shows(FirstSlideColour(version))) {
-      Break(QStringLiteral("not slide 1 of %1 after run %2: the screen shows #%3")
-                .arg(VersionName(version))
-                .arg(run)
-                .arg(stand.Middle(), 6, 16, QChar(u'0')));
-    }
-    if (run % sampleEvery == 0) soaked.samples.push_back(stand.Read(run, version));
+    // The run on the screen is of the old version until the stand has taken the new one.
+    const int playing = late >= 0 ? old : version;
+    const int shown = stand.Run(PlayedSlides(playing), version, late >= 0 ? old : version);
+    soaked.changes += PlayedSlides(playing);
     soaked.runs = run;
+    if (late >= 0) {
+      if (shown == version) {
+        late = -1;
+      } else if (++late == 3) {
+        Break(QStringLiteral("the stand does not take %1 (%2 runs after the link was swapped)")
+                  .arg(VersionName(version))
+                  .arg(late));
+      }
+    }
+    if (run % sampleEvery == 0) soaked.samples.push_back(stand.Read(run, shown));
   }
   soaked.seconds = timer.elapsed() / 1000.0;
   stand.CheckRunning();
