@@ -7,8 +7,9 @@
 // own and the link swapped in one step (`ln -s vN tmp && mv -T tmp current`); every tenth
 // version has a slide whose picture is missing, which the stand leaves out of its runs. Each
 // version's first slide has a colour of its own, so the screen tells which version a run
-// plays. Every tenth of a version's runs the resident memory, open file descriptors and
-// threads of the program and the resident memory of its X server are read from /proc; each
+// plays, and each run's last slide and the next run's first are seen on the screen before the
+// next keys are sent. Every tenth of a version's runs the resident memory, open file descriptors
+// and threads of the program and the resident memory of its X server are read from /proc; each
 // series' growth (the median of its last quarter over that of its second) is held against its
 // limit. With --changes N it runs N changes, with the versions switched every tenth of the
 // runs, so that a shorter soak sees as many versions.
@@ -42,7 +43,6 @@ constexpr int kFailingEvery = 10;     // every tenth version has a slide that fa
 constexpr int kFailingVersion = 5;    // the fifth, fifteenth, ... so that the soak goes on after
 constexpr int kMissingSlide = 5;      // the slide whose picture is missing in those versions
 constexpr int kSamplesAVersion = 10;  // readings of /proc in each version's runs
-constexpr int kRunsABatch = 10;       // runs of the show between two looks at the screen
 constexpr double kLimitMB = 1.0;
 constexpr double kLimitCount = 0;
 const QSize kScreen(1280, 1024);
