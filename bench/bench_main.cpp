@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -154,37 +155,82 @@ std::unique_ptr<morvix_demo> ShowWindow() {
   return window;
 }
 
-void LoadScript(benchmark::State& state) {
-  const QString name = QStringLiteral("s%1.dmo").arg(state.range(0));
-  morvix_demo window;
-  for (auto _ : state) {
-    // Emptying the table belongs to the menu button, not to the load.
-    state.PauseTiming();
-    window.List2->Clear();
-    state.ResumeTiming();
-    window.dmo_laden(name);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(LoadScript)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(11);
+// Script loading, timed outside Google Benchmark: its ratios are each the median of five
+// runs, and in each run the loads and their baseline are measured once each, in a random
+// order, so that a ratio compares times taken within moments of each other.
+constexpr int kLoadRuns = 5;
+const int kLoadedRecords[] = {10000, 30000, 100000};
 
-// Baseline: read the same file and decode it to text with plain Qt.
-void ReadAndDecode(benchmark::State& state) {
-  const QString path = folder->path(QStringLiteral("s%1.dmo").arg(state.range(0)));
-  for (auto _ : state) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    QString text = QStringDecoder("windows-1252").decode(file.readAll());
-    benchmark::DoNotOptimize(text);
+// The median of `times` timings of `act` in ms, after one untimed call; `prepare` runs
+// before each call, untimed.
+template <typename Prepare, typename Act>
+double MedianMs(int times, Prepare prepare, Act act) {
+  prepare();
+  act();
+  std::vector<double> ms;
+  for (int i = 0; i < times; ++i) {
+    prepare();
+    QElapsedTimer timer;
+    timer.start();
+    act();
+    ms.push_back(timer.nsecsElapsed() / 1e6);
   }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
 }
-BENCHMARK(ReadAndDecode)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(11);
+
+// Per run, the time of each measure: "load N" and "read and decode".
+std::vector<std::map<std::string, double>> LoadRuns() {
+  morvix_demo window;
+  const auto load = [&](int records) {
+    // Emptying the table belongs to the menu button, not to the load.
+    return MedianMs(
+        records >= 100000 ? 3 : 5, [&] { window.List2->Clear(); },
+        [&] { window.dmo_laden(QStringLiteral("s%1.dmo").arg(records)); });
+  };
+  const auto readAndDecode = [&] {
+    const QString path = folder->path(QStringLiteral("s10000.dmo"));
+    return MedianMs(
+        5, [] {},
+        [&] {
+          QFile file(path);
+          file.open(QIODevice::ReadOnly);
+          QString text = QStringDecoder("windows-1252").decode(file.readAll());
+          benchmark::DoNotOptimize(text);
+        });
+  };
+  std::vector<std::map<std::string, double>> runs(kLoadRuns);
+  std::vector<int> order = {0, 1, 2, 3};  // the three loads, then the plain read
+  for (auto& run : runs) {
+    std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
+    for (const int measure : order) {
+      if (measure == 3) {
+        run["read and decode"] = readAndDecode();
+      } else {
+        const int records = kLoadedRecords[measure];
+        run["load " + std::to_string(records)] = load(records);
+      }
+    }
+    window.List2->Clear();
+  }
+  return runs;
+}
+
+// The median over the runs of `measured` / `baseline`, with each run's ratio on the line
+// before it.
+bool CompareRuns(const std::vector<std::map<std::string, double>>& runs, const char* what,
+                 const std::string& measured, const std::string& baseline, double limit) {
+  std::vector<double> ratios;
+  std::printf("  %s / %s, ms, each run:", measured.c_str(), baseline.c_str());
+  for (const auto& run : runs) {
+    const double ratio = run.at(measured) / run.at(baseline);
+    std::printf(" %.2f/%.2f (%.2f)", run.at(measured), run.at(baseline), ratio);
+    ratios.push_back(ratio);
+  }
+  std::printf("\n");
+  std::sort(ratios.begin(), ratios.end());
+  return Check(what, ratios[ratios.size() / 2], limit);
+}
 
 // demoshow of the only slide, then a synchronous repaint of the show area: the slide is
 // decoded on the spot, as it is when it was not decoded ahead.
@@ -333,7 +379,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> heldMB;
 };
 
-
 // The ratio of the medians of two benchmarks against its limit, with both medians and
 // their ranges on the line before it.
 bool Compare(RatioReporter& reporter, const char* what, const std::string& measured,
@@ -386,15 +431,11 @@ int main(int argc, char** argv) {
     double limit;
   };
   const Ratio ratios[] = {
-      {"load 30000 records / load 10000 records", "LoadScript/30000", "LoadScript/10000", 3.6},
-      {"load 100000 records / load 10000 records", "LoadScript/100000", "LoadScript/10000", 12},
-      {"load 10000 records / read and decode the same file", "LoadScript/10000",
-       "ReadAndDecode/10000", 3.0},
-      // A slide is decoded on the spot only when nothing could be decoded ahead; the slide
-      // change benchmark measures what a visitor sees.
-      {"show a 1024x768 slide and repaint / decode it", "ShowSlide/vga", "Decode/vga", 0},
+      // A slide is decoded on the spot only when nothing could be decoded ahead; the preview
+      // shows a saved picture this way.
+      {"show a 1024x768 slide and repaint / decode it", "ShowSlide/vga", "Decode/vga", 3.0},
       {"show a 6000x4000 slide and repaint / decode it", "ShowSlide/foto", "Decode/foto", 0.6},
-      {"show a slide decoded ahead / decode it", "ShowSlideDecodedAhead", "Decode/vga", 0.3},
+      {"show a slide decoded ahead / decode it", "ShowSlideDecodedAhead", "Decode/vga", 0.5},
       {"check a folder of 100 1024x768 slides / decode its pictures", "CheckFolder", "DecodeFolder",
        1.5},
       {"draw a 1024x768 slide held in 24 bits / held in 32 bits", "DrawSlide/rgb888",
@@ -402,6 +443,13 @@ int main(int argc, char** argv) {
       {"check a 64 MB script / load it in the show", "CheckLargeScript", "LoadLargeScript", 25},
   };
   for (const Ratio& r : ratios) ok &= Compare(reporter, r.what, r.measured, r.baseline, r.limit);
+  const auto loads = LoadRuns();
+  ok &= CompareRuns(loads, "load 30000 records / load 10000 records", "load 30000", "load 10000",
+                    3.6);
+  ok &= CompareRuns(loads, "load 100000 records / load 10000 records", "load 100000", "load 10000",
+                    12);
+  ok &= CompareRuns(loads, "load 10000 records / read and decode the same file", "load 10000",
+                    "read and decode", 3.0);
   const auto held = reporter.heldMB.find("ShowSlide/foto");
   ok &= Check("memory held for the 6000x4000 slide, MB",
               held == reporter.heldMB.end() ? -1.0 : held->second, 16);

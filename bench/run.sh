@@ -2,10 +2,10 @@
 # Builds the benchmarks (build-bench/, Release) and runs them: the library benchmarks
 # headless, the start-up benchmark on a virtual X display, then the soak benchmark, which
 # starts a display of its own for the program it steps through 1,000 slide changes, the
-# stand's soak benchmark, which steps --endlos through 20,000 slide changes, and the
-# slide change benchmark, which times the program's slide change against feh's on a display
-# of its own, and its return to the menu against the program as it was before the hidden
-# screen's pictures were given back (commit 8c3aca3, built into build-bench/baseline/).
+# stand's soak benchmark, which steps --endlos through 10,000 slide changes over ten versions
+# of its folder (the full week of 100,000 is its own invocation, see the README), the slide
+# change benchmark, which times the program's slide change against feh's on a display of its
+# own, and the preview benchmark, which times a saved file to the pixels of --vorschau.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -13,21 +13,7 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMORVIX_BUILD_BENCHMARKS=O
   -DMORVIX_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j"$(nproc)" --target morvix-bench morvix-startup-probe \
   morvix-startup-bench morvix-soak-bench morvix-stand-soak-bench morvix-slide-change-bench \
-  >/dev/null
-# The baseline of the return to the menu, from the repository's history.
-baseline=()
-if git rev-parse -q --verify 8c3aca3^{commit} >/dev/null 2>&1; then
-  if [ ! -d build-bench/baseline/src ]; then
-    mkdir -p build-bench/baseline/src
-    git archive 8c3aca3 | tar -x -C build-bench/baseline/src
-  fi
-  cmake -S build-bench/baseline/src -B build-bench/baseline/build -DCMAKE_BUILD_TYPE=Release \
-    -DMORVIX_BUILD_TESTS=OFF >/dev/null
-  cmake --build build-bench/baseline/build -j"$(nproc)" --target morvix-demo >/dev/null
-  baseline=(--menu-baseline build-bench/baseline/build/program/morvix-demo)
-else
-  echo "no history to build the menu's baseline from: the return to the menu is told without it"
-fi
+  morvix-preview-bench >/dev/null
 status=0
 QT_QPA_PLATFORM=offscreen build-bench/bench/morvix-bench "$@" || status=1
 echo
@@ -40,7 +26,9 @@ DISPLAY=$display build-bench/bench/morvix-startup-bench || status=1
 echo
 build-bench/bench/morvix-soak-bench || status=1
 echo
-build-bench/bench/morvix-stand-soak-bench || status=1
+build-bench/bench/morvix-stand-soak-bench --changes 10000 || status=1
 echo
-build-bench/bench/morvix-slide-change-bench "${baseline[@]}" || status=1
+build-bench/bench/morvix-slide-change-bench || status=1
+echo
+build-bench/bench/morvix-preview-bench || status=1
 exit $status

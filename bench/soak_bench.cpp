@@ -1,35 +1,22 @@
 // A long visit: a copy of the Release executable in a program folder of its own with a 50-slide
 // show, on an Xvfb display of its own, stepped through 1,000 slide changes with the player's keys.
-// Every change is waited for on the screen; the resident memory is read from /proc every 100
-// changes, each time on slide 1. Prints the samples and the growth from change 100 to change 1,000
-// against its limit.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// Every change is waited for on the screen; the resident memory of the program (and of the X
+// server, for information) is read from /proc every 100 changes, each time on slide 1. Prints
+// the samples and their growth (the median of the last quarter over that of the second) against
+// its limit.
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
-#include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
-#include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -42,7 +29,7 @@
 namespace {
 
 using bench::Break;
-using bench::Broken;
+using bench::ProgramUnderTest;
 using bench::ResidentKB;
 using bench::VirtualDisplay;
 
@@ -58,41 +45,6 @@ constexpr int kRoundTrip = 2 * (kSlides - 1);
 // Client coordinates of the main window, from its design.
 using places::kDemo;
 using places::kEnde;
-using places::kLangsamer;
-using places::kStarten;
-using places::kStop;
-// The part of the show area the window shows.
-const QRect kShowSeen = places::kShowArea.intersected(QRect(QPoint(0, 0), places::kClient));
-
-// ---- The display ---------------------------------------------------------------------
-
-struct ToolResult {
-  bool ok = false;
-  QByteArray out;
-};
-
-ToolResult Run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) {
-  QProcess process;
-  process.start(program, arguments);
-  ToolResult result;
-  if (!process.waitForStarted(timeoutMs)) return result;
-  process.closeWriteChannel();
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished(2000);
-    return result;
-  }
-  result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-  result.out = process.readAllStandardOutput();
-  return result;
-}
-
-int ShellValue(const QByteArray& text, const char* key) {
-  const QRegularExpression line(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(key)),
-                                QRegularExpression::MultilineOption);
-  const QRegularExpressionMatch match = line.match(QString::fromLatin1(text));
-  return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
 
 // ---- The program folder --------------------------------------------------------------
 
@@ -187,99 +139,16 @@ void WriteFolder(const QString& folder) {
   }
 }
 
-// ---- The visitor ---------------------------------------------------------------------
-
-class Visitor {
- public:
-  explicit Visitor(const QString& folder) : program_(folder) {}
-
-  void Start() {
-    program_.Start({});
-    // Without a window manager the window's own geometry is its client area on the screen.
-    const ToolResult place =
-        Run(QStringLiteral("xdotool"),
-            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), program_.window()});
-    origin_ = QPoint(ShellValue(place.out, "X"), ShellValue(place.out, "Y"));
-    if (!place.ok || origin_.x() < 0 || origin_.y() < 0) {
-      Break(QStringLiteral("the main window's place is unknown"));
-    }
-  }
-
-  void CheckRunning() { program_.CheckRunning(); }
-
-  qint64 pid() const { return program_.pid(); }
-
-  // A client area part of the main window as the screen shows it now.
-  QImage Grab(QRect part) const {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QPixmap shot = screen->grabWindow(0, origin_.x() + part.x(), origin_.y() + part.y(),
-                                            part.width(), part.height());
-    if (shot.isNull()) Break(QStringLiteral("the screen cannot be read"));
-    return shot.toImage().convertToFormat(QImage::Format_RGB32);
-  }
-
-  size_t ShowArea() const {
-    const QImage image = Grab(kShowSeen);
-    return qHashBits(image.constBits(), static_cast<size_t>(image.sizeInBytes()));
-  }
-
-  // Whether the button at `b` is shown, told by its bevel.
-  bool ButtonShown(QRect b) const { return bench::BevelShown(Grab(b)); }
-
-  template <typename Check>
-  void WaitFor(const QString& what, Check check, int timeoutMs = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!check()) {
-      CheckRunning();
-      if (timer.elapsed() > timeoutMs) Break(QStringLiteral("not seen: ") + what);
-      QThread::msleep(20);
-    }
-  }
-
-  void Press(QRect place) const {
-    const QPoint at = origin_ + place.center();
-    if (!Run(QStringLiteral("xdotool"),
-             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-              QStringLiteral("click"), QStringLiteral("1")})
-             .ok) {
-      Break(QStringLiteral("xdotool cannot click"));
-    }
-  }
-
-  // Without a window manager nobody moves the keyboard focus but us.
-  void Focus() const {
-    if (!Run(QStringLiteral("xdotool"),
-             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), program_.window()}, 5000)
-             .ok) {
-      Break(QStringLiteral("the main window does not take the keyboard focus"));
-    }
-  }
-
-  void Key(const QString& key) const {
-    if (!Run(QStringLiteral("xdotool"), {QStringLiteral("key"), key}).ok) {
-      Break(QStringLiteral("xdotool cannot press ") + key);
-    }
-  }
-
-  // Waits for the program to end by itself; its exit status.
-  int WaitForExit() { return program_.WaitForExit(); }
-
- private:
-  bench::ProgramUnderTest program_;
-  QPoint origin_;
-};
-
 // The show area once it has stopped changing: two reads in a row alike.
-size_t SettledShowArea(Visitor& visitor) {
-  size_t last = visitor.ShowArea();
+size_t SettledShowArea(bench::XConnection& x, ProgramUnderTest& program) {
+  size_t last = program.ShowHash();
   QElapsedTimer timer;
   timer.start();
   for (;;) {
-    QThread::msleep(25);
-    const size_t now = visitor.ShowArea();
+    x.Pump(bench::Clock::now() + std::chrono::milliseconds(25));
+    const size_t now = program.ShowHash();
     if (now == last) return now;
-    visitor.CheckRunning();
+    program.CheckRunning();
     if (timer.elapsed() > 15000) Break(QStringLiteral("the show area does not settle"));
     last = now;
   }
@@ -289,29 +158,23 @@ struct Sample {
   int change;
   int slide;
   long kb;
+  long serverKB;  // the X server's
 };
 
 // Walks the show and returns the memory samples.
-std::vector<Sample> Soak(Visitor& visitor, double* seconds, qint64* slowestMs) {
-  visitor.Start();
-  visitor.WaitFor(QStringLiteral("the menu"), [&] { return visitor.ButtonShown(kDemo); });
-  visitor.Press(kDemo);
-  visitor.WaitFor(QStringLiteral("\"starten\""), [&] { return visitor.ButtonShown(kStarten); });
-  visitor.Press(kStarten);
-  visitor.WaitFor(QStringLiteral("the show"), [&] { return visitor.ButtonShown(kStop); });
-
-  // The slowest pace keeps the show's own timer out of the walk: it moves the show on
-  // only when a change takes longer than 20 s. Five presses take the
-  // interval from 10 s to 20 s, the sixth finds the limit and hides the button.
-  visitor.Focus();
-  for (int i = 0; i < 6; ++i) visitor.Key(QStringLiteral("minus"));
-  visitor.WaitFor(QStringLiteral("\"langsamer\" hidden at 20 s"),
-                  [&] { return !visitor.ButtonShown(kLangsamer); });
+std::vector<Sample> Soak(bench::XConnection& x, ProgramUnderTest& program,
+                         const QString& executable, pid_t server, double* seconds,
+                         qint64* slowestMs) {
+  program.Start(executable, {});
+  program.StartShow();
+  // The slowest pace keeps the show's own timer out of the walk: it moves the show on only
+  // when a change takes longer than 20 s.
+  program.SlowestPace();
 
   std::map<int, size_t> looks;  // slide -> its show area
   int slide = 1;
   int direction = 1;
-  size_t before = SettledShowArea(visitor);
+  size_t before = SettledShowArea(x, program);
   looks[slide] = before;
   std::vector<Sample> samples;
   QElapsedTimer run;
@@ -328,19 +191,19 @@ std::vector<Sample> Soak(Visitor& visitor, double* seconds, qint64* slowestMs) {
     const bool compare = change > kRoundTrip;
     QElapsedTimer timer;
     timer.start();
-    visitor.Key(direction > 0 ? QStringLiteral("Right") : QStringLiteral("Left"));
+    program.Key(direction > 0 ? bench::kRight : bench::kLeft);
     size_t now = 0;
     for (;;) {
-      now = visitor.ShowArea();
+      now = program.ShowHash();
       if (now != before) {
         if (!compare) {
-          now = SettledShowArea(visitor);
+          now = SettledShowArea(x, program);
           if (now != before) break;
         } else if (now == looks[next]) {
           break;
         }
       }
-      visitor.CheckRunning();
+      program.CheckRunning();
       if (timer.elapsed() > 15000) {
         QString shown = QStringLiteral("none of the slides");
         for (const auto& [n, look] : looks) {
@@ -352,7 +215,7 @@ std::vector<Sample> Soak(Visitor& visitor, double* seconds, qint64* slowestMs) {
                   .arg(direction > 0 ? QStringLiteral("Right") : QStringLiteral("Left"))
                   .arg(shown));
       }
-      QThread::msleep(10);
+      x.Pump(bench::Clock::now() + std::chrono::milliseconds(10));
     }
     *slowestMs = std::max(*slowestMs, timer.elapsed());
     if (!compare) looks[next] = now;
@@ -367,16 +230,18 @@ std::vector<Sample> Soak(Visitor& visitor, double* seconds, qint64* slowestMs) {
         Break(QStringLiteral("two slides look alike; changes could not be told apart"));
       }
     }
-    if (change % kSampleEvery == 0) samples.push_back({change, slide, ResidentKB(visitor.pid())});
+    if (change % kSampleEvery == 0) {
+      samples.push_back({change, slide, ResidentKB(program.pid()), ResidentKB(server)});
+    }
   }
   *seconds = run.elapsed() / 1000.0;
-  visitor.CheckRunning();
+  program.CheckRunning();
 
   // The visitor leaves: "abbrechen", then "Ende".
-  visitor.Key(QStringLiteral("Escape"));
-  visitor.WaitFor(QStringLiteral("the menu again"), [&] { return visitor.ButtonShown(kDemo); });
-  visitor.Press(kEnde);
-  const int status = visitor.WaitForExit();
+  program.Key(bench::kEscape);
+  x.WaitFor(QStringLiteral("the menu again"), [&] { return program.ButtonShown(kDemo); });
+  program.Click(kEnde);
+  const int status = program.WaitForExit();
   if (status != 0) Break(QStringLiteral("the program ends with status %1").arg(status));
   return samples;
 }
@@ -384,50 +249,30 @@ std::vector<Sample> Soak(Visitor& visitor, double* seconds, qint64* slowestMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/morvix-soak-XXXXXX"));
-  if (!folder.isValid()) {
-    std::fprintf(stderr, "soak: no temporary folder\n");
-    return 1;
-  }
-  try {
-    VirtualDisplay display(QSize(1280, 1024));
-    for (const char* name : bench::kScreenSettings) qunsetenv(name);
-    qputenv("DISPLAY", display.name().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    bench::EnsureRuntimeFolder(folder.path());
-    QGuiApplication app(argc, argv);  // reads the display the program is shown on
-
-    const QString programFolder = folder.filePath(QStringLiteral("programm"));
-    WriteFolder(programFolder);
-    double seconds = 0;
-    qint64 slowest = 0;
-    std::vector<Sample> samples;
-    {
-      Visitor visitor(programFolder);
-      try {
-        samples = Soak(visitor, &seconds, &slowest);
-      } catch (const Broken&) {
-        visitor.Grab(QRect(QPoint(0, 0), QSize(1016, 729)))
-            .save(folder.filePath(QStringLiteral("last-screen.png")));
-        throw;
-      }
-    }
-    std::printf(
-        "soak: %d slide changes of a %d-slide show in %.0f s, each seen on the screen "
-        "(slowest %lld ms)\n",
-        kChanges, kSlides, seconds, static_cast<long long>(slowest));
-    for (const Sample& s : samples) {
-      std::printf("soak: RSS after change %4d (slide %2d)  %8ld kB\n", s.change, s.slide, s.kb);
-    }
-    const double growth = (samples.back().kb - samples.front().kb) * 1024 / 1e6;
-    const bool ok = growth <= kLimitMB;
-    std::printf("%-62s %8.3f  (limit %.2f)  %s\n", "soak: RSS growth change 100 -> 1000, MB",
-                growth, kLimitMB, ok ? "ok" : "OVER");
-    return ok ? 0 : 1;
-  } catch (const Broken& broken) {
-    folder.setAutoRemove(false);
-    std::fprintf(stderr, "soak: the run broke: %s\nsoak: folder kept: %s\n", broken.why.c_str(),
-                 qPrintable(folder.path()));
-    return 1;
-  }
+  return bench::RunOnDisplay(
+      argc, argv, "soak", QSize(1280, 1024),
+      [](VirtualDisplay& display, bench::XConnection& x, const QString& folder) {
+        const QString programFolder = folder + QStringLiteral("/programm");
+        WriteFolder(programFolder);
+        double seconds = 0;
+        qint64 slowest = 0;
+        ProgramUnderTest program(x, "the program", programFolder + QStringLiteral("/stderr.txt"));
+        const std::vector<Sample> samples =
+            Soak(x, program, programFolder + QStringLiteral("/morvix-demo"), display.pid(),
+                 &seconds, &slowest);
+        std::printf(
+            "soak: %d slide changes of a %d-slide show in %.0f s, each seen on the screen "
+            "(slowest %lld ms)\n",
+            kChanges, kSlides, seconds, static_cast<long long>(slowest));
+        std::vector<double> kb;
+        for (const Sample& s : samples) {
+          std::printf("soak: RSS after change %4d (slide %2d)  %8ld kB  (X server %8ld kB)\n",
+                      s.change, s.slide, s.kb, s.serverKB);
+          kb.push_back(static_cast<double>(s.kb));
+        }
+        return bench::Check("soak: RSS growth, last quarter over second quarter, MB",
+                            bench::Growth(kb) * 1024 / 1e6, kLimitMB)
+                   ? 0
+                   : 1;
+      });
 }

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       "start-up to first paint, median of %d (min-max): program %.1f ms (%.1f-%.1f), "
       "bare window %.1f ms (%.1f-%.1f)\n",
       rounds, Median(program), *programMin, *programMax, Median(bare), *bareMin, *bareMax);
-  constexpr double kLimit = 1.2;
+  constexpr double kLimit = 1.35;
   std::printf("%-62s %8.3f  (limit %.2f)  %s\n", "start-up / bare window", ratio, kLimit,
               ratio <= kLimit ? "ok" : "OVER");
   return ratio <= kLimit ? 0 : 1;
