@@ -33,8 +33,14 @@ platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad
   }
   const QString path = demo::PicturePath(datenpfad, name);
   if (!platform::IsInsideFolder(datenpfad, path)) {
-    *failure = place + QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".")
-                           .arg(platform::Escaped(path), platform::Escaped(datenpfad));
+    const QString target = platform::LinkTargetOutside(datenpfad, path);
+    *failure = place + (target.isEmpty()
+                            ? QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".")
+                                  .arg(platform::Escaped(path), platform::Escaped(datenpfad))
+                            : QStringLiteral("Die Datei \"%1\" ist ein Verweis auf \"%2\", und "
+                                             "das liegt außerhalb des Datenordners \"%3\".")
+                                  .arg(platform::Escaped(path), platform::Escaped(target),
+                                       platform::Escaped(datenpfad)));
     return {};
   }
   platform::Picture picture = held.Find(path);
@@ -57,6 +63,9 @@ platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad
 QString demo::PicturePath(const QString& datenpfad, const QString& name) {
   QString nativeName = name;
   nativeName.replace(u'\\', platform::Separator());
+  // No file can have a name with a control character: the file system is not asked (Qt
+  // would warn about a NUL on standard error), and the picture's load says what is wrong.
+  if (!platform::ControlCharacterIn(name).isEmpty()) return datenpfad + nativeName;
   return platform::ResolveInFolder(datenpfad, nativeName);
 }
 

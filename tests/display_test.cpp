@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                      f.WriteBytes("aussen.jpg", "x");
                      QFile::link(f.path() + "aussen.jpg", f.path() + "daten/p.jpg");
                    },
-                   "liegt nicht im Datenordner"}),
+                   "aussen.jpg\", und das liegt außerhalb des Datenordners"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The file is read from what was opened when the slide was loaded: a picture taken away
