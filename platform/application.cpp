@@ -4,9 +4,13 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -174,8 +178,9 @@ Application::Application(int& argc, char** argv, const QString& programName)
   AskAheadAboutFrames();
 }
 
-// Background work may use fonts and pictures: it ends before the application does.
-Application::~Application() { WaitForBackground(); }
+// Background work may use fonts and pictures: it ends, and its threads with it, before the
+// application does.
+Application::~Application() { EndBackground(); }
 
 int Application::Run(const std::function<void()>& startUp) {
   RunHandler(startUp);
@@ -233,6 +238,30 @@ void Application::Fail(const RuntimeFailure& failure) {
   const QString message = Shown(failure);
   Print(stderr, title + QStringLiteral(": ") + message + u'\n');
   QMessageBox::critical(nullptr, title, message);
+  std::exit(1);
+}
+
+void EndUnlessThreadsCanStart() {
+  // The connection's thread and one more beside it (the session bus), alive at once.
+  constexpr int kThreadsNeeded = 2;
+  std::atomic<bool> go{false};
+  std::vector<std::thread> started;
+  bool refused = false;
+  for (int i = 0; i < kThreadsNeeded && !refused; ++i) {
+    try {
+      started.emplace_back([&go] {
+        while (!go.load()) std::this_thread::yield();
+      });
+    } catch (const std::system_error&) {
+      refused = true;
+    }
+  }
+  go = true;
+  for (std::thread& thread : started) thread.join();
+  if (!refused) return;
+  Print(stderr, QStringLiteral("morvix-demo: Das Programm kann keinen weiteren Ablauf starten "
+                               "(Thread): das System erlaubt diesem Benutzer keine weiteren "
+                               "Prozesse (ulimit -u). Die Vorführung endet.\n"));
   std::exit(1);
 }
 
