@@ -241,9 +241,35 @@ void Application::Fail(const RuntimeFailure& failure) {
   std::exit(1);
 }
 
+namespace {
+
+[[noreturn]] void EndThreadRefused() {
+  Print(stderr, QStringLiteral("morvix-demo: Das Programm kann keinen weiteren Ablauf starten "
+                               "(Thread): das System erlaubt diesem Benutzer keine weiteren "
+                               "Prozesse (ulimit -u). Die Vorführung endet.\n"));
+  // Qt may be half started and waiting for the thread: nothing of it may run on the way out.
+  std::_Exit(1);
+}
+
+QtMessageHandler& HandlerBeforeThreadWatch() {
+  static QtMessageHandler handler = nullptr;
+  return handler;
+}
+
+// Qt says that a thread of its own could not start, and then waits for it for ever.
+void WatchThreadStarts(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
+    EndThreadRefused();
+  }
+  if (HandlerBeforeThreadWatch()) HandlerBeforeThreadWatch()(type, context, text);
+}
+
+}  // namespace
+
 void EndUnlessThreadsCanStart() {
-  // The connection's thread and one more beside it (the session bus), alive at once.
-  constexpr int kThreadsNeeded = 2;
+  // The connection's thread, the session bus's and one for work in the background, alive at
+  // once.
+  constexpr int kThreadsNeeded = 3;
   std::atomic<bool> go{false};
   std::vector<std::thread> started;
   bool refused = false;
@@ -258,11 +284,10 @@ void EndUnlessThreadsCanStart() {
   }
   go = true;
   for (std::thread& thread : started) thread.join();
-  if (!refused) return;
-  Print(stderr, QStringLiteral("morvix-demo: Das Programm kann keinen weiteren Ablauf starten "
-                               "(Thread): das System erlaubt diesem Benutzer keine weiteren "
-                               "Prozesse (ulimit -u). Die Vorführung endet.\n"));
-  std::exit(1);
+  if (refused) EndThreadRefused();
+  // The limit counts all the user's processes: what was free now may be taken by the time
+  // Qt starts its threads.
+  HandlerBeforeThreadWatch() = qInstallMessageHandler(WatchThreadStarts);
 }
 
 DisplayGuard::DisplayGuard(const QString& message, int status, int argc, char** argv) {

@@ -49,10 +49,10 @@ class DisplayGuard {
   DisplayGuard& operator=(const DisplayGuard&) = delete;
 };
 
-// Made before the application object: the window system's connection reads its events on
-// a thread of its own, and Qt waits for ever where the system refuses that thread. Where the
-// system allows no further thread (the user's process limit, ulimit -u), the program says
-// so in German on stderr and ends with status 1.
+// Made before the application object: the window system's connection and the session bus
+// each need a thread of their own, and Qt waits for ever where the system refuses one. Where
+// the system allows no further thread (the user's process limit, ulimit -u), now or when Qt
+// starts one later, the program says so in German on stderr and ends with status 1.
 void EndUnlessThreadsCanStart();
 
 // Ends the program at once: the event loop is left and the program exits with status 0.

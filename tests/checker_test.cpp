@@ -94,8 +94,9 @@ const std::vector<BrokenFolder> kFolders = {
        Picture(f, "p.jpg");
        Script(f, kGood + "p.jpg,0,0,12,\r\n,a,\r\nb\r\n");
      },
-     // The reader stops on the line after the last, where the tenth field should begin.
-     {{"morvix.dmo", 5, 2, 10, Severity::Error, "nach Feld 9 fehlen 1 der 10 Felder"}}},
+     // Placed where the record begins, not on the line after its last field.
+     {{"morvix.dmo", 2, 2, 10, Severity::Error,
+       "(Zeilen 2–4): nach Feld 9 fehlen 1 der 10 Felder"}}},
     {"NameTooLong",
      [](const DemoFolder& f) {
        Picture(f, "sechzehn_zeichen.jpg");

@@ -1,5 +1,6 @@
 // The program's command line, run as a publisher runs it: with and without a display.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -202,6 +203,37 @@ TEST(CheckCommand, WritesInTheLocalesCharacterSet) {
         RunTool(folder.executable(), {QStringLiteral("--pruefen")}, environment, 30000);
     EXPECT_EQ(run.exitCode, 1) << c.lang;
     EXPECT_TRUE(run.out.contains("Vor" + c.fuehrung)) << c.lang << ": " << run.out.toStdString();
+  }
+}
+
+// A machine that allows the user no more threads (ulimit -u): the program says so in German
+// and ends, where Qt would wait for ever for its window system's thread. The limit binds
+// every user but root, so under root the program runs as nobody.
+TEST(ProgramStart, NoThreadToStartIsSaidInGerman) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.failure().isEmpty()) << folder.failure().toStdString();
+  VirtualDisplay display;
+  ASSERT_TRUE(display.failure().isEmpty()) << display.failure().toStdString();
+  for (const int limit : {1, 2, 3}) {
+    QStringList arguments{QStringLiteral("--nproc=%1").arg(limit), QStringLiteral("--")};
+    if (geteuid() == 0) {
+      const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                        QFile::ExeOther;
+      ASSERT_TRUE(QFile::setPermissions(folder.root(), open));
+      ASSERT_TRUE(QFile::setPermissions(folder.programFolder(), open));
+      arguments << QStringLiteral("setpriv") << QStringLiteral("--reuid=65534")
+                << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
+    }
+    arguments << folder.executable();
+    const ToolResult run =
+        RunTool(QStringLiteral("prlimit"), arguments, display.Environment(), 20000);
+    ASSERT_TRUE(run.finished) << "limit " << limit << ": the program waits for ever";
+    EXPECT_EQ(run.exitCode, 1) << limit;
+    EXPECT_EQ(QString::fromUtf8(run.err),
+              "morvix-demo: Das Programm kann keinen weiteren Ablauf starten (Thread): das System "
+              "erlaubt diesem Benutzer keine weiteren Prozesse (ulimit -u). Die Vorführung "
+              "endet.\n")
+        << limit;
   }
 }
 
