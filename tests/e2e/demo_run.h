@@ -107,6 +107,11 @@ class Visitor {
   // Waits for the program to end on its own; `status` is its exit status.
   ::testing::AssertionResult WaitForExit(int* status, int timeoutMs = 10000);
   bool Running() const { return process_.state() != QProcess::NotRunning; }
+  // Whether the program ran and ended with status 0.
+  bool EndedWell() const {
+    return process_.state() == QProcess::NotRunning &&
+           process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+  }
   QString ErrorOutput();
 
   const QImage& lastScreen() const { return last_; }
