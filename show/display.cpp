@@ -138,7 +138,9 @@ void morvix_demo::HoldAround(int n) {
   for (int p = n - 1; p <= n + 1; ++p) {
     const int k = p - 1;
     if (k < 0 || k >= List2->ListCount()) continue;
-    around << demo::PicturePath(datenpfad, slide::ParseLine(List2->List(k)).picture);
+    // The picture's name stands before the caption: the line is not made whole for it.
+    around << demo::PicturePath(
+        datenpfad, slide::ParseLine(List2->List(k, slide::kColumnsBeforeCaption)).picture);
   }
   slidePictures_.KeepOnly(around);
 }

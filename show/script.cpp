@@ -33,7 +33,8 @@ void morvix_demo::dmo_laden(const QString& datei) {
 
   const script::Ending ending = script::ReadRecords(
       *reader, [this](int record, const slide::Record& fields, const script::FieldLines&) {
-        slide::WriteLine(record, fields, List2->AppendItem(slide::LineLength(fields)));
+        slide::WritePacked(record, fields,
+                           List2->AppendPacked(slide::PackedLength(fields), slide::UnpackLine));
       });
   if (ending.cutOff) {
     throw RuntimeFailure(
