@@ -23,6 +23,7 @@
 
 #include "app/morvix_demo.h"
 #include "bench/hostile_check.h"
+#include "bench/script_memory.h"
 #include "platform/application.h"
 #include "platform/background.h"
 #include "platform/files.h"
@@ -333,7 +334,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> heldMB;
 };
 
-
 // The ratio of the medians of two benchmarks against its limit, with both medians and
 // their ranges on the line before it.
 bool Compare(RatioReporter& reporter, const char* what, const std::string& measured,
@@ -412,6 +412,7 @@ int main(int argc, char** argv) {
   ok &= Check("peak memory of --pruefen on a 64 MB script, MB",
               largeRun.status == 1 ? largeRun.peakMB : -1.0, 512);
   ok &= CheckHostilePictures();
+  ok &= CheckScriptMemory();
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }
