@@ -31,6 +31,14 @@ platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad
                            .arg(platform::Escaped(datenpfad + name), control);
     return {};
   }
+  if (name.isEmpty()) {
+    // The data folder itself would be taken for the picture: said as what it is.
+    *failure = place + QStringLiteral(
+                           "Die Folie nennt kein Bild: Feld 1 ihres Datensatzes ist "
+                           "leer (Datenordner \"%1\").")
+                           .arg(platform::Escaped(datenpfad));
+    return {};
+  }
   const QString path = demo::PicturePath(datenpfad, name);
   if (!platform::IsInsideFolder(datenpfad, path)) {
     const QString target = platform::LinkTargetOutside(datenpfad, path);

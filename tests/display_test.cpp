@@ -225,6 +225,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "aussen.jpg\", und das liegt außerhalb des Datenordners"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A record without a picture name: the show says so, not that the data folder lies outside
+// itself.
+TEST_F(DisplayTest, SlideWithoutPictureNameFailsSayingSo) {
+  folder.WriteScript("s.dmo", Record("  ", "12", "", "a"));
+  window->dmo_laden("s.dmo");
+  try {
+    window->demoshow(1);
+    FAIL() << "showing the slide should have failed";
+  } catch (const platform::RuntimeFailure& failure) {
+    EXPECT_EQ(failure.message(),
+              QStringLiteral("Das Bild der Folie 1 kann nicht geladen werden.\nDie Folie nennt "
+                             "kein Bild: Feld 1 ihres Datensatzes ist leer (Datenordner \"%1\").")
+                  .arg(folder.path() + "daten/"));
+  }
+}
+
 // The file is read from what was opened when the slide was loaded: a picture taken away
 // after that still draws, at any size.
 TEST_F(DisplayTest, PictureGoneAfterItsSlideWasShownStillDraws) {
