@@ -13,6 +13,7 @@
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/service_manager.h"
+#include "platform/runtime_folder.h"
 #include "platform/single_instance.h"
 #include "platform/system_signals.h"
 #include "platform/terminal.h"
@@ -21,22 +22,13 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using platform::Print;
 
 const QString kProgramName = QStringLiteral("Morvix-Demo");
 
-// A check prints its findings and its summary, nothing else: what Qt says on the way (such
-// as that XDG_RUNTIME_DIR is not set, when run as root) is no finding, and a tool that
-// reads the last line must find the summary there.
-void QuietQt() {
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtFatalMsg) Print(stderr, text + u'\n');
-  });
-}
-
 // Checks a demo folder and prints what it finds; 1 when there are errors.
 int PrintCheck(const QString& folder) {
-  QuietQt();
   const checker::Report report =
       checker::CheckFolder(folder.isEmpty() ? platform::ProgramFolder() : folder);
   for (const checker::Finding& finding : report.findings) {
@@ -49,7 +41,7 @@ int PrintCheck(const QString& folder) {
 // Checks a demo folder without a display.
 int Check(int argc, char** argv, const QString& folder) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QuietQt();
+  platform::SetRuntimeFolderWhereUnset();
   platform::Application app(argc, argv, kProgramName);
   return PrintCheck(folder);
 }
@@ -58,6 +50,30 @@ QStringList ArgumentsOf(int argc, char** argv) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   return arguments;
+}
+
+// Whether an argument is one of the options Qt's application object takes out (with one
+// dash or two, a style also as -style=NAME): only then can a usage error be Qt's to settle.
+bool NamesQtOption(int argc, char** argv) {
+  static const QStringList kQtOptions = {u"-platform"_s,      u"-platformpluginpath"_s,
+                                         u"-platformtheme"_s, u"-plugin"_s,
+                                         u"-display"_s,       u"-qwindowgeometry"_s,
+                                         u"-geometry"_s,      u"-qwindowicon"_s,
+                                         u"-icon"_s,          u"-qwindowtitle"_s,
+                                         u"-title"_s,         u"-name"_s,
+                                         u"-reverse"_s,       u"-session"_s,
+                                         u"-style"_s,         u"-stylesheet"_s,
+                                         u"-widgetcount"_s,   u"-nograb"_s,
+                                         u"-dograb"_s,        u"-sync"_s,
+                                         u"-testability"_s,   u"-qmljsdebugger"_s,
+                                         u"-visual"_s,        u"-ncols"_s,
+                                         u"-cmap"_s};
+  for (int i = 1; i < argc; ++i) {
+    QString argument = QString::fromLocal8Bit(argv[i]);
+    if (argument.startsWith(u"--")) argument.remove(0, 1);
+    if (kQtOptions.contains(argument.section(u'=', 0, 0))) return true;
+  }
+  return false;
 }
 
 QString UsageError(const command_line::Request& request, const QString& note = QString()) {
@@ -81,7 +97,8 @@ std::optional<int> Answer(const command_line::Request& request) {
     case command_line::Action::Play:
       break;
   }
-  if (!request.folder.isEmpty() && request.action == command_line::Action::Play) {
+  // A folder that is not there is a wrong call, for the show as for the check.
+  if (!request.folder.isEmpty()) {
     if (const QFileInfo folder(request.folder); !folder.isDir()) {
       Print(stderr, (folder.exists()
                          ? QStringLiteral("morvix-demo: \"%1\" ist kein Ordner.\n")
@@ -96,15 +113,25 @@ std::optional<int> Answer(const command_line::Request& request) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // Standard error holds our words: what Qt says on the way (that XDG_RUNTIME_DIR is not
+  // set, say) is said by us where it matters, and only MORVIX_DEBUG=1 shows the rest. A
+  // check's last line must be its summary, for a tool that reads it.
+  platform::KeepQtMessagesForDebugging();
   const command_line::Request asGiven = command_line::Parse(ArgumentsOf(argc, argv));
-  if (asGiven.action == command_line::Action::Check) return Check(argc, argv, asGiven.folder);
+  if (asGiven.action == command_line::Action::Check) {
+    if (const std::optional<int> status = Answer(asGiven)) return *status;
+    return Check(argc, argv, asGiven.folder);
+  }
   // An argument that is not ours may be one of Qt's (-platform, -display, -style,
   // -reverse, ...): the application object takes those out, and what it leaves is read
   // again. Without a window system to start it on, the arguments are not Qt's to take.
-  const bool maybeQt = asGiven.action == command_line::Action::UsageError;
+  const bool maybeQt =
+      asGiven.action == command_line::Action::UsageError && NamesQtOption(argc, argv);
   if (!maybeQt) {
     if (const std::optional<int> status = Answer(asGiven)) return *status;
   }
+  platform::SetRuntimeFolderWhereUnset();
+  platform::EndUnlessThreadsCanStart();
   platform::SayWindowSystemLossInGerman();
   std::optional<platform::DisplayGuard> guard;
   if (maybeQt) {

@@ -24,6 +24,7 @@
 
 #include "app/morvix_demo.h"
 #include "bench/hostile_check.h"
+#include "bench/script_memory.h"
 #include "platform/application.h"
 #include "platform/background.h"
 #include "platform/files.h"
@@ -460,6 +461,7 @@ int main(int argc, char** argv) {
   ok &= Check("peak memory of --pruefen on a 64 MB script, MB",
               largeRun.status == 1 ? largeRun.peakMB : -1.0, 512);
   ok &= CheckHostilePictures();
+  ok &= CheckScriptMemory();
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }

@@ -5,9 +5,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -243,8 +247,9 @@ Application::Application(int& argc, char** argv, const QString& programName)
   AskAheadAboutFrames();
 }
 
-// Background work may use fonts and pictures: it ends before the application does.
-Application::~Application() { WaitForBackground(); }
+// Background work may use fonts and pictures: it ends, and its threads with it, before the
+// application does.
+Application::~Application() { EndBackground(); }
 
 int Application::Run(const std::function<void()>& startUp) {
   RunHandler(startUp);
@@ -313,6 +318,55 @@ void Application::Fail(const RuntimeFailure& failure) {
   // Without the descriptors a box needs, the message on stderr is the one said.
   if (DescriptorsForTheBox()) QMessageBox::critical(nullptr, title, message);
   std::exit(1);
+}
+
+namespace {
+
+[[noreturn]] void EndThreadRefused() {
+  Print(stderr, QStringLiteral("morvix-demo: Das Programm kann keinen weiteren Ablauf starten "
+                               "(Thread): das System erlaubt diesem Benutzer keine weiteren "
+                               "Prozesse (ulimit -u). Die Vorführung endet.\n"));
+  // Qt may be half started and waiting for the thread: nothing of it may run on the way out.
+  std::_Exit(1);
+}
+
+QtMessageHandler& HandlerBeforeThreadWatch() {
+  static QtMessageHandler handler = nullptr;
+  return handler;
+}
+
+// Qt says that a thread of its own could not start, and then waits for it for ever.
+void WatchThreadStarts(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
+    EndThreadRefused();
+  }
+  if (HandlerBeforeThreadWatch()) HandlerBeforeThreadWatch()(type, context, text);
+}
+
+}  // namespace
+
+void EndUnlessThreadsCanStart() {
+  // The connection's thread, the session bus's and one for work in the background, alive at
+  // once.
+  constexpr int kThreadsNeeded = 3;
+  std::atomic<bool> go{false};
+  std::vector<std::thread> started;
+  bool refused = false;
+  for (int i = 0; i < kThreadsNeeded && !refused; ++i) {
+    try {
+      started.emplace_back([&go] {
+        while (!go.load()) std::this_thread::yield();
+      });
+    } catch (const std::system_error&) {
+      refused = true;
+    }
+  }
+  go = true;
+  for (std::thread& thread : started) thread.join();
+  if (refused) EndThreadRefused();
+  // The limit counts all the user's processes: what was free now may be taken by the time
+  // Qt starts its threads.
+  HandlerBeforeThreadWatch() = qInstallMessageHandler(WatchThreadStarts);
 }
 
 DisplayGuard::DisplayGuard(const QString& message, int status, int argc, char** argv) {

@@ -50,6 +50,12 @@ class DisplayGuard {
   DisplayGuard& operator=(const DisplayGuard&) = delete;
 };
 
+// Made before the application object: the window system's connection and the session bus
+// each need a thread of their own, and Qt waits for ever where the system refuses one. Where
+// the system allows no further thread (the user's process limit, ulimit -u), now or when Qt
+// starts one later, the program says so in German on stderr and ends with status 1.
+void EndUnlessThreadsCanStart();
+
 // Ends the program at once: the event loop is left and the program exits with `status`
 // (0 unless a driver that cannot go on says otherwise). Called before the event loop runs,
 // the program ends as soon as it would start.

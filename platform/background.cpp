@@ -1,11 +1,11 @@
 #include "platform/background.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <cstdint>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -42,6 +42,11 @@ class Pool {
   void Wait() {
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+  }
+
+  void End() {
+    Wait();
+    StopThreads();
   }
 
   void FailStarts(bool fail) {
@@ -117,6 +122,8 @@ Pool& ThePool() {
 void RunInBackground(std::function<void()> work) { ThePool().Run(std::move(work)); }
 
 void WaitForBackground() { ThePool().Wait(); }
+
+void EndBackground() { ThePool().End(); }
 
 void FailThreadStartsForTesting(bool fail) { ThePool().FailStarts(fail); }
 

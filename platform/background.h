@@ -19,6 +19,10 @@ void RunInBackground(std::function<void()> work);
 // Waits until all work given to the background is done.
 void WaitForBackground();
 
+// Waits for the work, then ends the threads: a thread that used Qt must end while Qt's
+// per-thread data is still there, before the application goes. Later work starts them anew.
+void EndBackground();
+
 // Gives freed heap memory back to the system, in the background. The heap keeps freed
 // blocks for reuse, and giving them back makes the next large allocations fault their pages
 // in afresh: worth it once after a screen's pictures were given back, not after every slide.

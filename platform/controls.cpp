@@ -4,7 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/accessibility.h"
 #include "platform/application.h"
@@ -146,7 +148,10 @@ void Label::setCaption(const QString& caption) {
 
 QString Label::ShownText(const QString& caption) const {
   // Line breaks come as CR LF, LF CR, or alone; each pair is one break on screen.
-  QString shown = caption;
+  // Each break may take two characters before it is made one: of a caption longer than the
+  // label can show, twice what it shows is taken, and not the whole copied.
+  const qsizetype most = ShownCharacters();
+  QString shown = caption.size() > 2 * most ? caption.first(2 * most) : caption;
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
   shown.replace(u'\r', u'\n');
@@ -155,7 +160,7 @@ QString Label::ShownText(const QString& caption) const {
   // broken from the top down, each at least a pixel high and its characters at least a
   // pixel wide at the smallest font drawn, so what lies past width x height characters can
   // never reach the label's area, and leaving it out draws the same pixels.
-  if (const qsizetype most = ShownCharacters(); shown.size() > most) shown.truncate(most);
+  if (shown.size() > most) shown.truncate(most);
   return shown;
 }
 
@@ -557,19 +562,30 @@ ListBox::ListBox(QWidget* container) : QWidget(container), Control(this) {
 }
 
 namespace {
-constexpr qsizetype kListBlock = 1 << 14;  // characters: 32 KB, reused from the heap
+constexpr qsizetype kListBlock = 1 << 15;  // bytes: 32 KB, reused from the heap
+}
+
+char* ListBox::Append(qsizetype bytes, quint32 unpack) {
+  used_ += used_ % 2;  // text begins on a whole character
+  if (blocks_.empty() || used_ + bytes > blocks_.back().size) {
+    const qsizetype size = std::max(kListBlock, bytes + 1);
+    blocks_.push_back({std::unique_ptr<char16_t[]>(new char16_t[(size + 1) / 2]), size});
+    used_ = 0;
+  }
+  items_.push_back({quint32(blocks_.size() - 1), quint32(used_), quint32(bytes), unpack});
+  char* out = reinterpret_cast<char*>(blocks_.back().bytes.get()) + used_;
+  used_ += bytes;
+  return out;
 }
 
 QChar* ListBox::AppendItem(qsizetype length) {
-  if (blocks_.empty() || used_ + length > blocks_.back().size) {
-    const qsizetype size = std::max(kListBlock, length);
-    blocks_.push_back({std::unique_ptr<char16_t[]>(new char16_t[size]), size});
-    used_ = 0;
-  }
-  items_.push_back({blocks_.size() - 1, used_, length});
-  auto* out = reinterpret_cast<QChar*>(blocks_.back().text.get() + used_);
-  used_ += length;
-  return out;
+  return reinterpret_cast<QChar*>(Append(length * 2, 0));
+}
+
+char* ListBox::AppendPacked(qsizetype length, Unpack unpack) {
+  auto known = std::find(unpackers_.begin(), unpackers_.end(), unpack);
+  if (known == unpackers_.end()) known = unpackers_.insert(unpackers_.end(), unpack);
+  return Append(length, quint32(known - unpackers_.begin()) + 1);
 }
 
 void ListBox::AddItem(QStringView item) {
@@ -578,6 +594,7 @@ void ListBox::AddItem(QStringView item) {
 
 void ListBox::Clear() {
   items_.clear();
+  items_.shrink_to_fit();
   blocks_.clear();
   used_ = 0;
 }
@@ -593,9 +610,23 @@ void CheckListIndex(int index, int count) {
 
 }  // namespace
 
+QString ListBox::Text(const Item& item, qsizetype most) const {
+  const char* bytes = reinterpret_cast<const char*>(blocks_[item.block].bytes.get()) + item.offset;
+  if (item.unpack == 0) {
+    return QStringView(reinterpret_cast<const QChar*>(bytes), item.length / 2)
+        .first(std::min<qsizetype>(most, item.length / 2))
+        .toString();
+  }
+  return unpackers_[item.unpack - 1](QByteArrayView(bytes, item.length), most);
+}
+
 QString ListBox::List(int index) const {
+  return List(index, std::numeric_limits<qsizetype>::max());
+}
+
+QString ListBox::List(int index, qsizetype most) const {
   CheckListIndex(index, ListCount());
-  return View(items_[index]).toString();
+  return Text(items_[index], most);
 }
 
 // The item's text stays in its block until the list is cleared.
@@ -615,7 +646,7 @@ void ListBox::paintEvent(QPaintEvent*) {
   int y = 0;
   for (const Item& item : items_) {
     if (y >= height()) break;
-    painter.drawText(2, y + fontMetrics().ascent(), View(item).toString());
+    painter.drawText(2, y + fontMetrics().ascent(), Text(item, 1000));
     y += lineHeight;
   }
 }

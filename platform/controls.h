@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QColor>
 #include <QCursor>
 #include <QFrame>
@@ -284,10 +285,17 @@ class Shape : public QWidget, public Control {
 // per line.
 class ListBox : public QWidget, public Control {
  public:
+  // Makes an item's text, or its first `most` characters, of the bytes it was kept as.
+  using Unpack = QString (*)(QByteArrayView packed, qsizetype most);
+
   explicit ListBox(QWidget* container);
   void AddItem(QStringView item);
   // Appends an item of `length` characters and returns where to write them.
   QChar* AppendItem(qsizetype length);
+  // Appends an item kept packed, as `length` bytes written where the result points, and
+  // made into text by `unpack` only when it is asked for: a long list of items much longer
+  // as text than as bytes costs what its bytes cost.
+  char* AppendPacked(qsizetype length, Unpack unpack);
   void Clear();
   // Takes out the item at 0-based `index`; the items after it move up. An index outside the
   // list is a run-time failure.
@@ -295,6 +303,8 @@ class ListBox : public QWidget, public Control {
   int ListCount() const { return static_cast<int>(items_.size()); }
   // The item at 0-based `index`; an index outside the list is a run-time failure.
   QString List(int index) const;
+  // The same, cut after its first `most` characters.
+  QString List(int index, qsizetype most) const;
   void setBackColor(const QColor& color);
   void setForeColor(const QColor& color);
 
@@ -303,20 +313,21 @@ class ListBox : public QWidget, public Control {
 
  private:
   struct Item {
-    std::size_t block;
-    qsizetype offset;
-    qsizetype length;
+    quint32 block;
+    quint32 offset;  // in bytes
+    quint32 length;  // in bytes
+    quint32 unpack;  // 0: UTF-16 text; else the index of its unpacking function plus 1
   };
   struct Block {
-    std::unique_ptr<char16_t[]> text;  // left uninitialised until lines are written
-    qsizetype size;
+    std::unique_ptr<char16_t[]> bytes;  // char16_t for the alignment of text; left uninitialised
+    qsizetype size;                     // in bytes
   };
-  QStringView View(const Item& item) const {
-    return QStringView(blocks_[item.block].text.get() + item.offset, item.length);
-  }
+  char* Append(qsizetype bytes, quint32 unpack);
+  QString Text(const Item& item, qsizetype most) const;
   std::vector<Block> blocks_;
-  qsizetype used_ = 0;  // characters used in the last block
+  qsizetype used_ = 0;  // bytes used in the last block
   std::vector<Item> items_;
+  std::vector<Unpack> unpackers_;
 };
 
 // A repeating millisecond timer. Switching it on when it is off starts a full interval;

@@ -1,8 +1,8 @@
 #include "platform/field_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -125,16 +125,23 @@ void FieldReader::SkipLineEnd() {
   ++line_;
 }
 
-void FieldReader::SkipEmptyLines() {
-  while (AtLineEnd()) SkipLineEnd();
-}
-
 bool FieldReader::AtEnd() {
-  if (fieldPromised_) return false;
-  // Only empty lines are passed over here: a line of spaces begins a field, so after the
-  // last record it begins a record that cannot be completed.
-  SkipEmptyLines();
-  return pos_ >= size_;
+  // Spaces in front of a field are skipped, so a line of nothing but spaces and tabs holds
+  // no field: it is an empty line, passed over here as in Read. A comma promises a field,
+  // unless the file ends right after it (spaces aside): then the end is reached.
+  qsizetype pos = pos_;
+  for (;;) {
+    while (pos < size_ && (data_[pos] == ' ' || data_[pos] == '\t')) ++pos;
+    if (pos >= size_) {
+      pos_ = pos;
+      fieldPromised_ = false;
+      return true;
+    }
+    if (fieldPromised_ || (data_[pos] != '\r' && data_[pos] != '\n')) return false;
+    pos_ = pos;
+    SkipLineEnd();
+    pos = pos_;
+  }
 }
 
 bool FieldReader::Read(QByteArrayView* field) {

@@ -14,9 +14,10 @@ namespace platform {
 // skipped. A field that starts with a double quote runs to the next double quote (or to
 // the end of its line when the quote is never closed) and may hold commas; whatever
 // follows the closing quote up to the separator is skipped. Two separators in a row give
-// an empty field, and a comma always promises a field after it. Blank lines are passed
-// over where a field is looked for; the end of the file is reached only when nothing but
-// empty lines is left, so a last line of spaces is not the end. Every field is text.
+// an empty field, and a comma promises a field after it, unless the file ends there. Blank
+// lines, also those of only spaces and tabs, are passed over where a field is looked for,
+// and the end of the file is reached when nothing but such lines is left. Every field is
+// text.
 //
 // Fields come as the file's own bytes; windows1252::Decode turns them into text. A long
 // script is so read without decoding it as a whole first.
@@ -32,7 +33,8 @@ class FieldReader {
 
   explicit FieldReader(QByteArray bytes);
 
-  // True when nothing but empty lines is left. Made between records.
+  // True when nothing but blank lines is left, or a comma with nothing after it. Made
+  // between records.
   bool AtEnd();
 
   // Puts the next field into *field; false at the end of the file. The view stays valid
@@ -45,9 +47,7 @@ class FieldReader {
   int FieldLine() const { return fieldLine_; }
 
  private:
-  bool AtLineEnd() const { return pos_ < size_ && (data_[pos_] == '\r' || data_[pos_] == '\n'); }
   void SkipLineEnd();
-  void SkipEmptyLines();
 
   QByteArray bytes_;
   const char* data_;

@@ -70,6 +70,14 @@ bool IsInsideFolder(const QString& folder, const QString& path) {
   return realTarget.startsWith(realBase + u'/', Qt::CaseSensitive);
 }
 
+QString LinkTargetOutside(const QString& folder, const QString& path) {
+  const QString base = QDir::cleanPath(QDir::fromNativeSeparators(folder)) + u'/';
+  if (!QDir::cleanPath(QDir::fromNativeSeparators(path)).startsWith(base, Qt::CaseSensitive)) {
+    return QString();
+  }
+  return QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath());
+}
+
 QString ReasonForError(int error) {
   switch (error) {
     case ENOENT:

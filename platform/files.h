@@ -89,4 +89,8 @@ QString ResolveInFolder(const QString& folder, const QString& name);
 // is there, once symbolic links are followed: a link inside the folder may lead out of it.
 bool IsInsideFolder(const QString& folder, const QString& path);
 
+// Of a path outside `folder`: the file that a link on the way leads to, when the name itself
+// lies in the folder; empty when the name itself leads out ("..") or nothing is there.
+QString LinkTargetOutside(const QString& folder, const QString& path);
+
 }  // namespace platform

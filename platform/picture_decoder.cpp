@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -18,6 +19,9 @@
 #include <jpeglib.h>
 #include <jerror.h>
 // clang-format on
+#include <png.h>
+
+#include "platform/terminal.h"
 
 namespace platform::decoding {
 namespace {
@@ -418,6 +422,101 @@ bool IsJpeg(const OpenFile& file) {
          start[1] == 0xD8 && start[2] == 0xFF;
 }
 
+// ---- PNG, decoded with libpng directly -----------------------------------------------------
+//
+// Through Qt, libpng would write its errors ("libpng error: Read Error") to standard error
+// itself. Here its errors and warnings come to us: an error ends the decode with our words,
+// a warning is passed over (written only when MORVIX_DEBUG=1 asks for it). As with libpng's
+// long jumps for JPEG, everything a decode produces lives in the job, with the caller.
+
+struct PngJob {
+  const OpenFile* file = nullptr;
+  bool headerOnly = false;
+  Header header;
+  QImage image;
+  std::vector<png_bytep> rows;
+  QString why;
+  qint64 offset = 0;
+  bool cameShort = false;
+};
+
+bool IsPng(const OpenFile& file) {
+  png_byte start[8];
+  return file.ReadAt(0, reinterpret_cast<char*>(start), 8) == 8 && png_sig_cmp(start, 0, 8) == 0;
+}
+
+void PngRead(png_structp png, png_bytep data, png_size_t length) {
+  auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+  const qint64 n = job->file->ReadAt(job->offset, reinterpret_cast<char*>(data), qint64(length));
+  if (n < qint64(length)) {
+    job->cameShort = true;
+    png_error(png, "Read Error");
+  }
+  job->offset += n;
+}
+
+void PngError(png_structp png, png_const_charp message) {
+  auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+  job->why = job->cameShort ? CutShort() : DamagedData();
+  if (DebugMessagesWanted()) DebugMessage(QStringLiteral("libpng: %1").arg(message));
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp message) {
+  if (DebugMessagesWanted()) DebugMessage(QStringLiteral("libpng: %1").arg(message));
+}
+
+bool RunPng(PngJob* job) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, PngError, PngWarning);
+  if (!png) {
+    job->why = DamagedData();
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, job, PngRead);
+  // The size is judged from the header against our own bound, before any pixel is read.
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const int colorType = png_get_color_type(png, info);
+  const bool alpha =
+      (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  job->header.format = "png";
+  job->header.size = QSize(int(std::min<png_uint_32>(width, INT_MAX)),
+                           int(std::min<png_uint_32>(height, INT_MAX)));
+  job->header.opaque = !alpha;
+  job->header.cost = qint64(width) * qint64(height) * 4;
+  if (job->headerOnly || job->header.cost > kMemoryBound) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+  }
+
+  // Every kind of PNG becomes 8-bit BGRA (or BGRX), the layout of QImage's 32-bit formats.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  if (!alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  uchar* bits = nullptr;
+  job->image =
+      NewImage(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  bits = job->image.isNull() ? nullptr : job->image.bits();
+  if (!bits) png_error(png, "out of memory");
+  job->rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = bits + job->image.bytesPerLine() * y;
+  png_read_image(png, job->rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  job->rows = {};
+  return true;
+}
+
 // The size a BMP's header claims, read from its info header: Qt's reader refuses sizes of
 // more than about 16384 pixels a side before it says what they are, and such a picture is
 // refused for what it would cost, which its message should say. Empty when the file is no
@@ -462,6 +561,15 @@ bool ReadHeader(const OpenFile& file, Header* header, QString* why) {
     job->file = &file;
     job->headerOnly = true;
     if (!RunJpeg(job.get())) {
+      *why = job->why;
+      return false;
+    }
+    *header = job->header;
+  } else if (IsPng(file)) {
+    auto job = std::make_unique<PngJob>();
+    job->file = &file;
+    job->headerOnly = true;
+    if (!RunPng(job.get())) {
       *why = job->why;
       return false;
     }
@@ -519,6 +627,15 @@ QImage Decode(const OpenFile& file, const Header& header, QSize target, QString*
       return {};
     }
     image = std::move(job->image);
+  } else if (header.format == "png") {
+    auto job = std::make_unique<PngJob>();
+    job->file = &file;
+    job->header = header;
+    if (!RunPng(job.get())) {
+      *why = job->why;
+      return {};
+    }
+    image = std::move(job->image);
   } else {
     RaiseQtLimitOnce();
     FileDevice device(file);
@@ -539,7 +656,10 @@ QImage Decode(const OpenFile& file, const Header& header, QSize target, QString*
       return {};
     }
   }
-  if (image.size() == target) return header.format == "jpeg" ? image : Settled(image);
+  // Our own decoders put large pictures on pages of their own already.
+  if (image.size() == target) {
+    return header.format == "jpeg" || header.format == "png" ? image : Settled(image);
+  }
   return Settled(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include "platform/runtime_folder.h"
+
 namespace platform {
 
 namespace {
@@ -17,13 +19,8 @@ const QByteArray kToFront = QByteArrayLiteral("nach-vorn\n");
 // How long a second start waits for the first to answer; the first may still be starting.
 constexpr int kAskMs = 5000;
 
-// The user's own folder for sockets and locks: the runtime folder, else the temporary one
-// (per user on Windows; the names below carry the user). Qt's own lookup of the runtime
-// folder would warn on stderr where none is set.
-QString Folder() {
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
-}
+// The user's own folder for sockets and locks.
+QString Folder() { return RuntimeFolder(); }
 
 // The user and the display, in a form fit for a file name.
 QString Key(const QString& name) {

@@ -70,6 +70,23 @@ QByteArray TerminalText(const QString& text) {
 #endif
 }
 
+bool DebugMessagesWanted() {
+  static const bool wanted = qgetenv("MORVIX_DEBUG") == "1";
+  return wanted;
+}
+
+void DebugMessage(const QString& text) { Print(stderr, QStringLiteral("[debug] ") + text + u'\n'); }
+
+void KeepQtMessagesForDebugging() {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+      Print(stderr, text + u'\n');
+    } else if (DebugMessagesWanted()) {
+      DebugMessage(QStringLiteral("Qt: ") + text);
+    }
+  });
+}
+
 void Print(std::FILE* stream, const QString& text) {
   const QByteArray bytes = TerminalText(text);
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);

@@ -22,4 +22,15 @@ void Print(std::FILE* stream, const QString& text);
 // line. Nothing else is changed.
 QString Escaped(QStringView text);
 
+// Whether MORVIX_DEBUG=1 asks for what Qt and the libraries say beside our own words.
+bool DebugMessagesWanted();
+
+// Writes a message of Qt or a library to standard error, marked as such; for MORVIX_DEBUG=1.
+void DebugMessage(const QString& text);
+
+// From now on Qt's messages (warnings about the runtime folder, a file name, a thread) reach
+// standard error only when MORVIX_DEBUG=1 asks for them; a fatal one always does. What
+// matters to the user is said by the program in its own words.
+void KeepQtMessagesForDebugging();
+
 }  // namespace platform

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  qt6-base-dev libgl-dev libxss-dev libjpeg-dev libsystemd-dev
+  qt6-base-dev libgl-dev libxss-dev libjpeg-dev libpng-dev libsystemd-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick time x11-utils xdg-utils file openbox
   x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy weston qt6-wayland

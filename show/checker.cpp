@@ -220,8 +220,9 @@ class Checker {
     scriptName_ = QFileInfo(path).fileName();
     if (!platform::IsInsideFolder(folder_, path)) {
       Add(scriptName_, 0, 0, 0, Severity::Error,
-          QStringLiteral("Das Demo-Skript ist ein Verweis, der aus dem Demo-Ordner hinausführt; "
-                         "die Vorführung liest nur ein Skript aus diesem Ordner."));
+          QStringLiteral("Das Demo-Skript ist ein Verweis auf \"%1\", außerhalb des "
+                         "Demo-Ordners; die Vorführung liest nur ein Skript aus diesem Ordner.")
+              .arg(platform::LinkTargetOutside(folder_, path)));
       return;
     }
     if (const QString why = platform::WhyNotReadable(path); !why.isEmpty()) {
@@ -284,18 +285,13 @@ class Checker {
   // The end of the script comes last, after the slides before it.
   void CheckEnding() {
     if (ending_.cutOff) {
-      const QString what = ending_.fieldsRead == 0
-                               ? QStringLiteral(
-                                     "die Zeile enthält nur Leerzeichen und beginnt damit einen "
-                                     "Datensatz, dem alle 10 Felder fehlen (eine Leerzeile am Ende "
-                                     "muss ganz leer sein).")
-                               : QStringLiteral("nach Feld %1 fehlen %2 der 10 Felder.")
-                                     .arg(ending_.fieldsRead)
-                                     .arg(slide::kFieldsPerRecord - ending_.fieldsRead);
-      Add(scriptName_, ending_.line, ending_.records + 1, ending_.fieldsRead + 1, Severity::Error,
-          QStringLiteral("Die Datei endet mitten im Datensatz: %1 Die Vorführung bricht beim "
-                         "Laden ab.")
-              .arg(what));
+      Add(scriptName_, ending_.firstLine, ending_.records + 1, ending_.fieldsRead + 1,
+          Severity::Error,
+          QStringLiteral("Die Datei endet mitten im Datensatz (%1): nach Feld %2 fehlen %3 der "
+                         "10 Felder. Die Vorführung bricht beim Laden ab.")
+              .arg(script::LinesOf(ending_))
+              .arg(ending_.fieldsRead)
+              .arg(slide::kFieldsPerRecord - ending_.fieldsRead));
     } else if (scriptRead_ && ending_.records == 0) {
       Add(scriptName_, 0, 0, 0, Severity::Warning,
           QStringLiteral("Das Skript enthält keine Folie: die Vorführung endet gleich nach "
@@ -426,10 +422,15 @@ class Checker {
     }
     const QString path = demo::PicturePath(datenpfad_, name);
     if (!platform::IsInsideFolder(datenpfad_, path)) {
+      const QString target = platform::LinkTargetOutside(datenpfad_, path);
       AtField(slide, 1, Severity::Error,
-              QStringLiteral("Das Bild \"%1\" liegt nicht im Ordner \"%2\"; die Vorführung zeigt "
-                             "nur Bilder aus diesem Ordner.")
-                  .arg(name, demo::kDataFolder));
+              (target.isEmpty()
+                   ? QStringLiteral("Das Bild \"%1\" liegt nicht im Ordner \"%2\"")
+                         .arg(name, demo::kDataFolder)
+                   : QStringLiteral("Das Bild \"%1\" ist ein Verweis auf \"%2\", außerhalb des "
+                                    "Ordners \"%3\"")
+                         .arg(name, target, demo::kDataFolder)) +
+                  QStringLiteral("; die Vorführung zeigt nur Bilder aus diesem Ordner."));
       return nullptr;
     }
     if (!QFileInfo::exists(path)) {
@@ -442,7 +443,10 @@ class Checker {
     }
     const QString relative = QDir::fromNativeSeparators(demo::kDataFolder + u'/' +
                                                         QDir(datenpfad_).relativeFilePath(path));
-    if (QFileInfo(path).fileName() != QFileInfo(QDir::fromNativeSeparators(name)).fileName()) {
+    // Compared as the whole name below the data folder, with "\\" between its folders.
+    QString asWritten = name;
+    asWritten.replace(u'\\', u'/');
+    if (QDir(datenpfad_).relativeFilePath(path) != QDir::cleanPath(asWritten)) {
       AtField(slide, 1, Severity::Warning,
               QStringLiteral("Das Bild heißt \"%1\", nicht \"%2\": die Vorführung nimmt es, aber "
                              "auf Systemen, die Groß- und Kleinschreibung unterscheiden, sollte "

@@ -31,10 +31,24 @@ platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad
                            .arg(platform::Escaped(datenpfad + name), control);
     return {};
   }
+  if (name.isEmpty()) {
+    // The data folder itself would be taken for the picture: said as what it is.
+    *failure = place + QStringLiteral(
+                           "Die Folie nennt kein Bild: Feld 1 ihres Datensatzes ist "
+                           "leer (Datenordner \"%1\").")
+                           .arg(platform::Escaped(datenpfad));
+    return {};
+  }
   const QString path = demo::PicturePath(datenpfad, name);
   if (!platform::IsInsideFolder(datenpfad, path)) {
-    *failure = place + QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".")
-                           .arg(platform::Escaped(path), platform::Escaped(datenpfad));
+    const QString target = platform::LinkTargetOutside(datenpfad, path);
+    *failure = place + (target.isEmpty()
+                            ? QStringLiteral("Die Datei \"%1\" liegt nicht im Datenordner \"%2\".")
+                                  .arg(platform::Escaped(path), platform::Escaped(datenpfad))
+                            : QStringLiteral("Die Datei \"%1\" ist ein Verweis auf \"%2\", und "
+                                             "das liegt außerhalb des Datenordners \"%3\".")
+                                  .arg(platform::Escaped(path), platform::Escaped(target),
+                                       platform::Escaped(datenpfad)));
     return {};
   }
   platform::Picture picture = held.Find(path);
@@ -57,6 +71,9 @@ platform::Picture FindSlidePicture(SlidePictures& held, const QString& datenpfad
 QString demo::PicturePath(const QString& datenpfad, const QString& name) {
   QString nativeName = name;
   nativeName.replace(u'\\', platform::Separator());
+  // No file can have a name with a control character: the file system is not asked (Qt
+  // would warn about a NUL on standard error), and the picture's load says what is wrong.
+  if (!platform::ControlCharacterIn(name).isEmpty()) return datenpfad + nativeName;
   return platform::ResolveInFolder(datenpfad, nativeName);
 }
 
@@ -129,7 +146,9 @@ void morvix_demo::HoldAround(int n) {
   for (int p = n - 1; p <= n + 1; ++p) {
     const int k = p - 1;
     if (k < 0 || k >= List2->ListCount()) continue;
-    around << demo::PicturePath(datenpfad, slide::ParseLine(List2->List(k)).picture);
+    // The picture's name stands before the caption: the line is not made whole for it.
+    around << demo::PicturePath(
+        datenpfad, slide::ParseLine(List2->List(k, slide::kColumnsBeforeCaption)).picture);
   }
   slidePictures_.KeepOnly(around);
 }

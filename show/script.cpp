@@ -16,9 +16,16 @@ void morvix_demo::dmo_laden(const QString& datei) {
   const QString failure = QStringLiteral("Das Demo-Skript kann nicht geladen werden.\n");
   // A link that leads out of the program folder is refused, as a picture's is.
   if (!platform::IsInsideFolder(folder, path)) {
-    throw RuntimeFailure(failure +
-                         QStringLiteral("Die Datei \"%1\" liegt nicht im Programmordner \"%2\".")
-                             .arg(platform::Escaped(path), platform::Escaped(folder)));
+    const QString target = platform::LinkTargetOutside(folder, path);
+    throw RuntimeFailure(
+        failure +
+        (target.isEmpty()
+             ? QStringLiteral("Die Datei \"%1\" liegt nicht im Programmordner \"%2\".")
+                   .arg(platform::Escaped(path), platform::Escaped(folder))
+             : QStringLiteral("Die Datei \"%1\" ist ein Verweis auf \"%2\", und das liegt "
+                              "außerhalb des Programmordners \"%3\".")
+                   .arg(platform::Escaped(path), platform::Escaped(target),
+                        platform::Escaped(folder))));
   }
   QString error;
   std::optional<platform::FieldReader> reader = platform::FieldReader::Open(path, &error);
@@ -26,23 +33,17 @@ void morvix_demo::dmo_laden(const QString& datei) {
 
   const script::Ending ending = script::ReadRecords(
       *reader, [this](int record, const slide::Record& fields, const script::FieldLines&) {
-        slide::WriteLine(record, fields, List2->AppendItem(slide::LineLength(fields)));
+        slide::WritePacked(record, fields,
+                           List2->AppendPacked(slide::PackedLength(fields), slide::UnpackLine));
       });
   if (ending.cutOff) {
-    const QString what =
-        ending.fieldsRead == 0
-            ? QStringLiteral(
-                  "die Zeile enthält nur Leerzeichen und beginnt damit einen "
-                  "Datensatz, dem alle 10 Felder fehlen (eine Leerzeile am Ende muss ganz "
-                  "leer sein).")
-            : QStringLiteral("nach Feld %1 fehlen %2 der 10 Felder.")
-                  .arg(ending.fieldsRead)
-                  .arg(slide::kFieldsPerRecord - ending.fieldsRead);
     throw RuntimeFailure(
-        QStringLiteral("Das Demo-Skript \"%1\" endet mitten im Datensatz %2 (Zeile %3): %4")
+        QStringLiteral("Das Demo-Skript \"%1\" endet mitten im Datensatz %2 (%3): nach Feld %4 "
+                       "fehlen %5 der 10 Felder.")
             .arg(platform::Escaped(path))
             .arg(ending.records + 1)
-            .arg(ending.line)
-            .arg(what));
+            .arg(script::LinesOf(ending))
+            .arg(ending.fieldsRead)
+            .arg(slide::kFieldsPerRecord - ending.fieldsRead));
   }
 }

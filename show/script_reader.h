@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 
 #include "platform/field_reader.h"
@@ -12,9 +13,18 @@ namespace script {
 struct Ending {
   bool cutOff = false;  // the file ended inside a record
   int records = 0;      // complete records read
-  int fieldsRead = 0;   // fields of the record that was cut off; 0: only spaces were left
+  int fieldsRead = 0;   // fields of the record that was cut off
   int line = 0;         // the line the reader stood on at the end
+  // Of the record that was cut off: the line it begins on, and the line of its last field.
+  int firstLine = 0;
+  int lastLine = 0;
 };
+
+// "Zeile 2", or "Zeilen 2–3" for a record that runs over more than one line.
+inline QString LinesOf(const Ending& ending) {
+  if (ending.lastLine <= ending.firstLine) return QStringLiteral("Zeile %1").arg(ending.firstLine);
+  return QStringLiteral("Zeilen %1–%2").arg(ending.firstLine).arg(ending.lastLine);
+}
 
 // The line on which each field of a record begins.
 using FieldLines = std::array<int, slide::kFieldsPerRecord>;
@@ -31,10 +41,12 @@ Ending ReadRecords(platform::FieldReader& reader, Take&& take) {
     const int start = reader.Line();
     for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
       if (!reader.Read(&fields[i])) {
+        // Past the end-of-file test a record has at least its first field.
         ending.cutOff = true;
         ending.fieldsRead = i;
-        // Without a field the record began with a line of spaces: that line is the place.
-        ending.line = i == 0 ? start : reader.Line();
+        ending.line = reader.Line();
+        ending.firstLine = i == 0 ? start : lines[0];
+        ending.lastLine = i == 0 ? start : lines[i - 1];
         return ending;
       }
       lines[i] = reader.FieldLine();

@@ -49,12 +49,50 @@ void WriteLine(int recordNumber, const Record& fields, QChar* out) {
   platform::windows1252::DecodeInto(fields[9], out);
 }
 
-Slide ParseLine(const QString& line) {
+qsizetype PackedLength(const Record& fields) {
+  qsizetype length = 2;
+  for (std::size_t i = 0; i < kWidths.size(); ++i) {
+    length += 1 + std::min<qsizetype>(fields[i].size(), kWidths[i]);
+  }
+  return length + fields[9].size();
+}
+
+void WritePacked(int recordNumber, const Record& fields, char* out) {
+  const int number = recordNumber % 1000;
+  *out++ = char(number & 0xFF);
+  *out++ = char(number >> 8);
+  for (std::size_t i = 0; i < kWidths.size(); ++i) {
+    const qsizetype length = std::min<qsizetype>(fields[i].size(), kWidths[i]);
+    *out++ = char(length);
+    out = std::copy_n(fields[i].data(), length, out);
+  }
+  std::copy_n(fields[9].data(), fields[9].size(), out);
+}
+
+QString UnpackLine(QByteArrayView packed, qsizetype most) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(packed.data());
+  const int number = bytes[0] | bytes[1] << 8;
+  Record fields;
+  qsizetype at = 2;
+  for (std::size_t i = 0; i < kWidths.size(); ++i) {
+    const qsizetype length = bytes[at];
+    fields[i] = packed.sliced(at + 1, length);
+    at += 1 + length;
+  }
+  const qsizetype captionRoom = std::max<qsizetype>(0, most - (kCaptionColumn - 1));
+  fields[9] = packed.sliced(at).first(std::min(packed.size() - at, captionRoom));
+  QString line = BuildLine(number, fields);
+  if (line.size() > most) line.truncate(most);
+  return line;
+}
+
+Slide ParseLine(QString line) {
   Slide slide;
   slide.picture = TrimSpaces(Columns(line, 6, 15)).toString();
   slide.fontSize = static_cast<float>(LeadingNumber(TrimSpaces(Columns(line, 35, 4))));
   slide.bold = TrimSpaces(Columns(line, 39, 8)).compare(u"wahr", Qt::CaseInsensitive) == 0;
-  slide.caption = line.mid(kCaptionColumn - 1);
+  line.remove(0, kCaptionColumn - 1);
+  slide.caption = std::move(line);
   return slide;
 }
 

@@ -28,6 +28,17 @@ QString BuildLine(int recordNumber, const Record& fields);
 qsizetype LineLength(const Record& fields);
 void WriteLine(int recordNumber, const Record& fields, QChar* out);
 
+// A record as the slide table keeps it: packed as its bytes, the record number's last three
+// digits and fields 1 to 9 as far as their widths reach, each after its length, then the
+// caption as read. The slide line is made of it when it is asked for: a script of millions
+// of short records, or of one giant caption, so costs what its bytes cost, not its lines.
+qsizetype PackedLength(const Record& fields);
+void WritePacked(int recordNumber, const Record& fields, char* out);
+// The slide line of a packed record, cut after its first `most` characters.
+QString UnpackLine(QByteArrayView packed, qsizetype most);
+// The picture name and the size and bold columns end before the caption begins.
+inline constexpr qsizetype kColumnsBeforeCaption = 79;
+
 struct Slide {
   QString picture;  // file name in the data folder
   float fontSize = 0;
@@ -35,7 +46,8 @@ struct Slide {
   QString caption;
 };
 
-Slide ParseLine(const QString& line);
+// The caption is taken out of the line in place: a line given as a temporary is not copied.
+Slide ParseLine(QString line);
 
 // Leading and trailing spaces removed (tabs and other blanks stay), as the display trims the
 // picture name, the size and the bold flag.

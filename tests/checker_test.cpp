@@ -94,8 +94,9 @@ const std::vector<BrokenFolder> kFolders = {
        Picture(f, "p.jpg");
        Script(f, kGood + "p.jpg,0,0,12,\r\n,a,\r\nb\r\n");
      },
-     // The reader stops on the line after the last, where the tenth field should begin.
-     {{"morvix.dmo", 5, 2, 10, Severity::Error, "nach Feld 9 fehlen 1 der 10 Felder"}}},
+     // Placed where the record begins, not on the line after its last field.
+     {{"morvix.dmo", 2, 2, 10, Severity::Error,
+       "(Zeilen 2–4): nach Feld 9 fehlen 1 der 10 Felder"}}},
     {"NameTooLong",
      [](const DemoFolder& f) {
        Picture(f, "sechzehn_zeichen.jpg");
@@ -217,8 +218,9 @@ const std::vector<BrokenFolder> kFolders = {
               "32765)."},
              {"morvix.dmo", 32766, 32766, 0, Severity::Error,
               "Das Skript hat 200000 Folien, die Vorführung zeigt höchstens 32765"},
-             {"morvix.dmo", 200002, 200001, 4, Severity::Error,
-              "Die Datei endet mitten im Datensatz: nach Feld 3 fehlen 7 der 10 Felder."}}},
+             {"morvix.dmo", 200001, 200001, 4, Severity::Error,
+              "Die Datei endet mitten im Datensatz (Zeile 200001): nach Feld 3 fehlen 7 der 10 "
+              "Felder."}}},
     // Fields far too long for any caption bar or picture name: measured as far as the bar
     // could show, and quoted only in part.
     {"FieldsFarTooLong",
@@ -282,12 +284,35 @@ const std::vector<BrokenFolder> kFolders = {
        Script(f, Record("p.jpg", "10", "", "Kurz " + QString(60, 'W')));
      },
      {{"morvix.dmo", 1, 1, 10, Severity::Warning, "am rechten Rand fehlen Buchstaben"}}},
-    {"LineOfSpacesAfterLastRecord",
+    // A record cut short is placed at the line it begins on, and named with its last.
+    {"RecordCutOverTwoLines",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");
-       Script(f, kGood + "\r\n  \r\n");
+       Script(f, kGood + "p.jpg,0,0,12\r\n,\r\n");
      },
-     {{"morvix.dmo", 3, 2, 1, Severity::Error, "die Zeile enthält nur Leerzeichen"}}},
+     {{"morvix.dmo", 2, 2, 7, Severity::Error,
+       "endet mitten im Datensatz (Zeilen 2–3): nach Feld 6 fehlen 4 der 10 Felder."}}},
+    // Lines of spaces hold no field, and a comma that ends the file starts no record.
+    {"LinesOfSpacesAndACommaAtTheEnd",
+     [](const DemoFolder& f) {
+       Picture(f, "p.jpg");
+       Script(f, kGood + " \t\r\n" + kGood + "  \r\n" + kGood.chopped(2) + ",");
+     },
+     {}},
+    {"PictureInASubfolder",
+     [](const DemoFolder& f) {
+       QDir(f.path()).mkpath("daten/sub");
+       Picture(f, "sub/p.jpg");
+       Script(f, Record("sub\\p.jpg", "12", "", "x"));
+     },
+     {}},
+    {"PictureLinkLeadsOutOfTheDataFolder",
+     [](const DemoFolder& f) {
+       f.WriteBytes("geheim.jpg", "x");
+       ASSERT_TRUE(QFile::link(Path(f, "geheim.jpg"), Path(f, "daten/p.jpg")));
+       Script(f, kGood);
+     },
+     {{"morvix.dmo", 1, 1, 1, Severity::Error, "geheim.jpg\", außerhalb des Ordners \"daten\""}}},
     {"EmptyScript",
      [](const DemoFolder& f) { Script(f, "\r\n\r\n"); },
      {{"morvix.dmo", 0, 0, 0, Severity::Warning, "keine Folie"}}},
@@ -330,7 +355,7 @@ const std::vector<BrokenFolder> kFolders = {
        script.close();
        ASSERT_TRUE(QFile::link(outside, Path(f, "morvix.dmo")));
      },
-     {{"morvix.dmo", 0, 0, 0, Severity::Error, "ein Verweis, der aus dem Demo-Ordner"}}},
+     {{"morvix.dmo", 0, 0, 0, Severity::Error, "fremd.dmo\", außerhalb des Demo-Ordners"}}},
     {"ScriptLinkWithinTheFolder",
      [](const DemoFolder& f) {
        Picture(f, "p.jpg");

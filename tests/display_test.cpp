@@ -222,8 +222,24 @@ INSTANTIATE_TEST_SUITE_P(
                      f.WriteBytes("aussen.jpg", "x");
                      QFile::link(f.path() + "aussen.jpg", f.path() + "daten/p.jpg");
                    },
-                   "liegt nicht im Datenordner"}),
+                   "aussen.jpg\", und das liegt außerhalb des Datenordners"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A record without a picture name: the show says so, not that the data folder lies outside
+// itself.
+TEST_F(DisplayTest, SlideWithoutPictureNameFailsSayingSo) {
+  folder.WriteScript("s.dmo", Record("  ", "12", "", "a"));
+  window->dmo_laden("s.dmo");
+  try {
+    window->demoshow(1);
+    FAIL() << "showing the slide should have failed";
+  } catch (const platform::RuntimeFailure& failure) {
+    EXPECT_EQ(failure.message(),
+              QStringLiteral("Das Bild der Folie 1 kann nicht geladen werden.\nDie Folie nennt "
+                             "kein Bild: Feld 1 ihres Datensatzes ist leer (Datenordner \"%1\").")
+                  .arg(folder.path() + "daten/"));
+  }
+}
 
 // The file is read from what was opened when the slide was loaded: a picture taken away
 // after that still draws, at any size.

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QStringList>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QTemporaryFile>
 
 #include "platform/windows1252.h"
@@ -42,8 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"unclosed_quote_ends_at_line", u"\"x, y\r\nz", {"x, y", "z"}},
                       Case{"two_commas_give_empty_field", u"a,,b", {"a", "", "b"}},
                       Case{"comma_before_line_end_gives_empty_field", u"a,\r\nb", {"a", "", "b"}},
-                      Case{"comma_at_end_of_file_promises_a_field", u"a,", {"a", ""}},
+                      // The end-of-file test comes before a field is promised.
+                      Case{"comma_at_end_of_file_is_the_end", u"a,", {"a"}},
+                      Case{"comma_and_spaces_at_end_of_file_are_the_end", u"a, \t", {"a"}},
+                      Case{"comma_before_last_line_end_promises_a_field", u"a,\r\n", {"a", ""}},
                       Case{"blank_lines_passed_over", u"a\r\n\r\n  \r\nb\r\n\r\n", {"a", "b"}},
+                      Case{"last_lines_of_spaces_are_the_end", u"a\r\n \t\r\n  ", {"a"}},
                       Case{"empty_text", u"", {}},
                       Case{"quote_inside_unquoted_field_is_text", u"a\"b,c", {"a\"b", "c"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/failure.h"
@@ -84,13 +85,32 @@ TEST_F(ScriptTest, LoadsAppendAndNumberFromOneAgain) {
   EXPECT_TRUE(lines[2].startsWith("001") && lines[2].endsWith("B1"));
 }
 
-TEST_F(ScriptTest, EmptyFileAndTrailingEmptyLinesGiveNoSlides) {
-  folder.WriteScript("empty.dmo", "");
-  window->dmo_laden("empty.dmo");
-  EXPECT_EQ(window->List2->ListCount(), 0);
-  folder.WriteScript("blank.dmo", Record("a.jpg", "10", "", "x") + "\r\n\r\n\n\r");
-  window->dmo_laden("blank.dmo");
-  EXPECT_EQ(window->List2->ListCount(), 1);
+// Blank lines, of spaces and tabs too, hold no field wherever they stand; a comma that ends
+// the file ends the list of records, as the end-of-file test before the next record finds.
+TEST_F(ScriptTest, BlankLinesAndAFinalCommaGiveNoSlides) {
+  const struct {
+    const char* script;
+    int slides;
+  } cases[] = {{"", 0},
+               {"  ", 0},
+               {"a,,,,,,,,,x\r\n\r\n\n\r", 1},
+               {"a,,,,,,,,,x\r\n\r\n   \r\n\r\n", 1},
+               {"a,,,,,,,,,x\r\n\t", 1},
+               {"\r\n \r\na,,,,,,,,,x\r\n \t \r\nb,,,,,,,,,y", 2},
+               {"a,,,,,,,,,x,", 1},
+               {"a,,,,,,,,,x, ", 1}};
+  for (const auto& c : cases) {
+    window->List2->Clear();
+    folder.WriteScript("s.dmo", c.script);
+    window->dmo_laden("s.dmo");
+    EXPECT_EQ(window->List2->ListCount(), c.slides) << c.script;
+  }
+  // Within a record a comma at the end of the file still gives its empty last field.
+  window->List2->Clear();
+  folder.WriteScript("s.dmo", "a,,,,,,,,,");
+  window->dmo_laden("s.dmo");
+  ASSERT_EQ(window->List2->ListCount(), 1);
+  EXPECT_EQ(window->List2->List(0).size(), 79);
 }
 
 // A failure must name the script with its full path and the place where it broke off.
@@ -116,16 +136,14 @@ TEST_P(BrokenScriptTest, FailsNamingFileRecordAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     EndsInsideRecord, BrokenScriptTest,
     ::testing::Values(
-        Broken{"nine_fields", "a,,,,,,,,\r\n", "Datensatz 1 (Zeile 2)"},
-        Broken{"stray_text_after_last_record", "a,,,,,,,,,x\r\nb\r\n", "Datensatz 2 (Zeile 3)"},
-        Broken{"second_record_cut", "a,,,,,,,,,x\r\nb,,,\r\n", "Datensatz 2 (Zeile 3)"},
-        // A line of spaces begins a field; only empty
-        // lines may follow the last record.
-        Broken{"line_of_spaces_after_last_record", "a,,,,,,,,,x\r\n\r\n   \r\n\r\n",
-               "Datensatz 2 (Zeile 3): die Zeile enthält "
-               "nur Leerzeichen"},
-        Broken{"tab_without_line_end", "a,,,,,,,,,x\r\n\t", "Datensatz 2 (Zeile 2)"},
-        Broken{"only_spaces", "  ", "Datensatz 1 (Zeile 1)"}),
+        Broken{"nine_fields", "a,,,,,,,,\r\n", "Datensatz 1 (Zeile 1): nach Feld 9 fehlen 1"},
+        Broken{"stray_text_after_last_record", "a,,,,,,,,,x\r\nb\r\n", "Datensatz 2 (Zeile 2)"},
+        Broken{"second_record_cut", "a,,,,,,,,,x\r\n\r\nb,,,\r\n", "Datensatz 2 (Zeile 3)"},
+        Broken{"record_cut_over_lines", "a,,,,,,,,,x\r\nb,,\r\n \r\n,,\r\n",
+               "Datensatz 2 (Zeilen 2–4): nach Feld 6 fehlen 4"},
+        // A comma followed by a line end promises a field, which begins a record.
+        Broken{"comma_and_line_end_after_last_record", "a,,,,,,,,,x,\r\n",
+               "Datensatz 2 (Zeile 1): nach Feld 1 fehlen 9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A script that is not there, or not an ordinary file: a named pipe would block the load
@@ -149,13 +167,14 @@ TEST_F(ScriptTest, ScriptThatCannotBeReadFailsNamingItsFullPathAndWhy) {
   ASSERT_TRUE(QFile::link(outside.fileName(), folder.path() + "fremd.dmo"));
   const struct {
     const char* name;
-    const char* why;
+    QString why;
   } scripts[] = {{"fehlt.dmo", "wurde nicht gefunden"},
                  {"ordner.dmo", "ist ein Ordner"},
                  {"rohr.dmo", "ist eine benannte Pipe"},
                  {"gross.dmo", "ist 65536 MB groß; gelesen werden Dateien bis 64 MB"},
                  {"utf16.dmo", "ist in UTF-16 (Unicode) gespeichert. Sie muss als Windows-1252"},
-                 {"fremd.dmo", "liegt nicht im Programmordner"}};
+                 {"fremd.dmo", "ist ein Verweis auf \"" + QFileInfo(outside).canonicalFilePath() +
+                                   "\", und das liegt außerhalb des Programmordners"}};
   for (const auto& script : scripts) {
     try {
       window->dmo_laden(script.name);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 struct Number {
@@ -62,6 +65,32 @@ TEST(SlideLine, RoundTripsThroughBuildLine) {
   EXPECT_FLOAT_EQ(slide.fontSize, 14.0f);
   EXPECT_TRUE(slide.bold);
   EXPECT_EQ(slide.caption, QStringLiteral("Ärger €"));
+}
+
+// The slide table keeps records packed: unpacked, each gives the line BuildLine makes, and
+// cut, its first characters, whatever its fields' lengths and bytes.
+TEST(SlideLine, PackedRecordsUnpackToTheirLines) {
+  const QByteArray caption = QByteArray("\xc4rger, \x80 ").repeated(50);
+  const slide::Record records[] = {
+      {"", "", "", "", "", "", "", "", "", ""},
+      {"pic.jpg", "0", "0", "14", "WAHR", "&H0&", "&HFF&", "1", "10", "Text"},
+      // Longer than their widths, each by one.
+      {"abcdefghijklmnop", "12345678", "12345678", "12345", "123456789", "1234567890123",
+       "1234567890123", "1234", "1234567", caption},
+      {"\xe4\xf6\xfc.jpg", "", "", "9.5", "", "", "", "", "", "\r\n"}};
+  int number = 998;
+  for (const slide::Record& record : records) {
+    QByteArray packed(slide::PackedLength(record), Qt::Uninitialized);
+    slide::WritePacked(number, record, packed.data());
+    const QString line = slide::BuildLine(number, record);
+    EXPECT_EQ(slide::UnpackLine(packed, std::numeric_limits<qsizetype>::max()), line);
+    for (const qsizetype most : {qsizetype(0), qsizetype(3), slide::kColumnsBeforeCaption,
+                                 slide::kColumnsBeforeCaption + 5}) {
+      EXPECT_EQ(slide::UnpackLine(packed, most), line.first(std::min(most, line.size())));
+    }
+    EXPECT_LT(packed.size(), 2 + 9 + 15 + 7 + 7 + 4 + 8 + 12 + 12 + 3 + 6 + record[9].size() + 1);
+    ++number;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The program's command line, run as a publisher runs it: with and without a display.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -33,12 +34,18 @@ struct Call {
   QStringList arguments;
   const char* display;  // a display named but not there, or none
   int status;
-  const char* out;  // a piece of what it prints on stdout, or on stderr
-  const char* err;
+  const char* out;  // a piece of what it prints on stdout
+  const char* err;  // all it prints on stderr; "<Aufruf>" stands for the usage text
 };
+
+constexpr const char* kNoDisplay =
+    "morvix-demo: Kein Bildschirm. Die Vorführung braucht eine grafische Oberfläche, doch "
+    "weder DISPLAY noch WAYLAND_DISPLAY nennt eine, oder sie lässt sich nicht öffnen.\n"
+    "Einen Demo-Ordner prüfen geht auch ohne Bildschirm: morvix-demo --pruefen [ORDNER]\n";
 
 class ProgramCallTest : public ::testing::TestWithParam<Call> {};
 
+// Standard error holds exactly our words: nothing of Qt's, on success or failure.
 TEST_P(ProgramCallTest, AnswersWithoutADisplay) {
   TestFolder folder;
   ASSERT_TRUE(folder.failure().isEmpty()) << folder.failure().toStdString();
@@ -46,7 +53,12 @@ TEST_P(ProgramCallTest, AnswersWithoutADisplay) {
   ASSERT_TRUE(run.result.finished) << "no normal end: " << run.err().toStdString();
   EXPECT_EQ(run.result.exitCode, GetParam().status) << run.err().toStdString();
   EXPECT_TRUE(run.out().contains(QString::fromUtf8(GetParam().out))) << run.out().toStdString();
-  EXPECT_TRUE(run.err().contains(QString::fromUtf8(GetParam().err))) << run.err().toStdString();
+  QString err = QString::fromUtf8(GetParam().err);
+  if (err.contains(u"<Aufruf>")) {
+    const Outcome help = RunWithoutDisplay(folder, {QStringLiteral("--help")});
+    err.replace(QStringLiteral("<Aufruf>"), help.out());
+  }
+  EXPECT_EQ(run.err(), err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,27 +66,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Call{"Help", {"--help"}, "", 0, "Aufruf: morvix-demo [OPTION]", ""},
         Call{"Version", {"--version"}, "", 0, "Morvix-Demo 3.00", ""},
-        Call{"UnknownOption", {"--schnell"}, "", 2, "", "Unbekannte Option \"--schnell\""},
-        Call{"NoDisplay", {}, "", 1, "", "Kein Bildschirm"},
-        Call{"DisplayNotThere", {}, ":987", 1, "", "--pruefen [ORDNER]"},
-        Call{"OrdnerNotThere", {"--ordner", "/nicht/da"}, "", 2, "", "gibt es nicht"},
+        Call{"UnknownOption",
+             {"--schnell"},
+             "",
+             2,
+             "",
+             "morvix-demo: Unbekannte Option \"--schnell\".\n\n<Aufruf>"},
+        // Only a Qt option given brings the word about Qt's options.
+        Call{"QtOptionWithoutDisplay",
+             {"-style", "fusion", "--schnell"},
+             "",
+             2,
+             "",
+             "morvix-demo: Unbekannte Option \"-style\".\nOptionen von Qt wie -platform, "
+             "-display oder -style gelten nur mit einem Bildschirm, und es ist keiner zu "
+             "öffnen.\n\n<Aufruf>"},
+        Call{"NoDisplay", {}, "", 1, "", kNoDisplay},
+        Call{"DisplayNotThere", {}, ":987", 1, "", kNoDisplay},
+        Call{"OrdnerNotThere",
+             {"--ordner", "/nicht/da"},
+             "",
+             2,
+             "",
+             "morvix-demo: Den Demo-Ordner \"/nicht/da\" gibt es nicht.\n"},
         // The stand's options are judged before any window could open.
-        Call{"RuhezeitZero", {"--endlos", "--ruhezeit", "0"}, "", 2, "", "--ruhezeit"},
-        Call{"RuhezeitNoValue", {"--endlos", "--ruhezeit"}, "", 2, "", "--ruhezeit"},
-        Call{"RuhezeitAlone", {"--ruhezeit", "5"}, "", 2, "", "nur zusammen mit --endlos"},
+        Call{"RuhezeitZero",
+             {"--endlos", "--ruhezeit", "0"},
+             "",
+             2,
+             "",
+             "morvix-demo: --ruhezeit braucht eine ganze Zahl von Sekunden von 1 bis 86400, "
+             "nicht \"0\".\n\n<Aufruf>"},
+        Call{"RuhezeitNoValue",
+             {"--endlos", "--ruhezeit"},
+             "",
+             2,
+             "",
+             "morvix-demo: --ruhezeit braucht eine Zahl von Sekunden.\n\n<Aufruf>"},
+        Call{"RuhezeitAlone",
+             {"--ruhezeit", "5"},
+             "",
+             2,
+             "",
+             "morvix-demo: --ruhezeit gilt nur zusammen mit --endlos.\n\n<Aufruf>"},
         Call{"HelpNamesTheStand", {"--help"}, "", 0, "--ruhezeit SEKUNDEN", ""},
         Call{"OrdnerIsAFile",
              {"--ordner", "/etc/passwd"},
              "",
              2,
              "",
-             "\"/etc/passwd\" ist kein Ordner"},
+             "morvix-demo: \"/etc/passwd\" ist kein Ordner.\n"},
+        // A folder that is not there is a wrong call for the check as for the show.
+        Call{"PruefenNotThere",
+             {"--pruefen", "/nicht/da"},
+             "",
+             2,
+             "",
+             "morvix-demo: Den Demo-Ordner \"/nicht/da\" gibt es nicht.\n"},
         Call{"PruefenAFile",
              {"--pruefen", "/etc/passwd"},
              "",
-             1,
-             "/etc/passwd: Fehler: Das ist kein Ordner.",
-             ""}),
+             2,
+             "",
+             "morvix-demo: \"/etc/passwd\" ist kein Ordner.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckCommand, ReportsEveryFindingAndEndsWithStatusOne) {
@@ -94,6 +148,7 @@ TEST(CheckCommand, ReportsEveryFindingAndEndsWithStatusOne) {
     const Outcome run = RunWithoutDisplay(folder, arguments);
     ASSERT_TRUE(run.result.finished) << "no normal end (a named pipe must not hang it)";
     EXPECT_EQ(run.result.exitCode, 1);
+    EXPECT_EQ(run.err(), "") << "findings go to standard output";
     const QStringList lines = run.out().split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << run.out().toStdString();
     EXPECT_TRUE(
@@ -102,7 +157,9 @@ TEST(CheckCommand, ReportsEveryFindingAndEndsWithStatusOne) {
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("daten/rohr.jpg: Fehler: Die Datei ist eine benannte Pipe"))
         << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith("morvix.dmo:5: Datensatz 4, Feld 5: Fehler: Die Datei endet"))
+    EXPECT_TRUE(
+        lines[2].startsWith("morvix.dmo:4: Datensatz 4, Feld 5: Fehler: Die Datei endet "
+                            "mitten im Datensatz (Zeile 4)"))
         << lines[2].toStdString();
     EXPECT_EQ(lines[3], "3 Folien, Laufzeit ca. 0 Minuten; 3 Fehler, 0 Warnungen.");
   }
@@ -146,6 +203,37 @@ TEST(CheckCommand, WritesInTheLocalesCharacterSet) {
         RunTool(folder.executable(), {QStringLiteral("--pruefen")}, environment, 30000);
     EXPECT_EQ(run.exitCode, 1) << c.lang;
     EXPECT_TRUE(run.out.contains("Vor" + c.fuehrung)) << c.lang << ": " << run.out.toStdString();
+  }
+}
+
+// A machine that allows the user no more threads (ulimit -u): the program says so in German
+// and ends, where Qt would wait for ever for its window system's thread. The limit binds
+// every user but root, so under root the program runs as nobody.
+TEST(ProgramStart, NoThreadToStartIsSaidInGerman) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.failure().isEmpty()) << folder.failure().toStdString();
+  VirtualDisplay display;
+  ASSERT_TRUE(display.failure().isEmpty()) << display.failure().toStdString();
+  for (const int limit : {1, 2, 3}) {
+    QStringList arguments{QStringLiteral("--nproc=%1").arg(limit), QStringLiteral("--")};
+    if (geteuid() == 0) {
+      const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                        QFile::ExeOther;
+      ASSERT_TRUE(QFile::setPermissions(folder.root(), open));
+      ASSERT_TRUE(QFile::setPermissions(folder.programFolder(), open));
+      arguments << QStringLiteral("setpriv") << QStringLiteral("--reuid=65534")
+                << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
+    }
+    arguments << folder.executable();
+    const ToolResult run =
+        RunTool(QStringLiteral("prlimit"), arguments, display.Environment(), 20000);
+    ASSERT_TRUE(run.finished) << "limit " << limit << ": the program waits for ever";
+    EXPECT_EQ(run.exitCode, 1) << limit;
+    EXPECT_EQ(QString::fromUtf8(run.err),
+              "morvix-demo: Das Programm kann keinen weiteren Ablauf starten (Thread): das System "
+              "erlaubt diesem Benutzer keine weiteren Prozesse (ulimit -u). Die Vorführung "
+              "endet.\n")
+        << limit;
   }
 }
 

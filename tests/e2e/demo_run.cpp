@@ -237,6 +237,11 @@ void Scenario::Open(QSize screen) {
 }
 
 void Scenario::TearDown() {
+  // A sound run, still going or ended with status 0, says nothing on standard error: no word
+  // of Qt's or of a library's.
+  if (visitor_ && (visitor_->Running() || visitor_->EndedWell())) {
+    EXPECT_EQ(visitor_->ErrorOutput(), QString()) << "a sound run wrote to standard error";
+  }
   if (!HasFailure()) return;
   folder_.Keep();
   if (visitor_ && !visitor_->lastScreen().isNull()) {

@@ -109,6 +109,11 @@ class Visitor {
   bool Running() const { return process_.state() != QProcess::NotRunning; }
   // Sends the running program a signal, as a service manager or an operator does.
   bool Signal(int number) const;
+  // Whether the program ran and ended with status 0.
+  bool EndedWell() const {
+    return process_.state() == QProcess::NotRunning &&
+           process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+  }
   QString ErrorOutput();
 
   const QImage& lastScreen() const { return last_; }

@@ -103,22 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A picture whose header reads but whose data break off: the show says so at its slide,
-// and nothing of that slide reaches the screen, neither a grey box nor its caption.
-TEST_F(Scenario, ACutShortPictureFailsBeforeItsSlideIsShown) {
+// and nothing of that slide reaches the screen, neither a grey box nor its caption. Standard
+// error holds our two lines and nothing of the decoder's own (libpng's "Read Error").
+class CutShortPictureTest : public Scenario, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CutShortPictureTest, FailsBeforeItsSlideIsShown) {
+  const QString format = QString::fromLatin1(GetParam());
+  const QString name = QStringLiteral("kaputt.") + format;
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
   QImage picture(400, 300, QImage::Format_RGB32);
   for (int y = 0; y < 300; ++y) {
     for (int x = 0; x < 400; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
   }
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(QImageWriter(&buffer, "jpg").write(picture));
-  ASSERT_TRUE(folder_.WriteFile(QStringLiteral("daten/kaputt.jpg"), jpeg.left(jpeg.size() / 2)));
+  ASSERT_TRUE(QImageWriter(&buffer, GetParam()).write(picture));
+  ASSERT_TRUE(folder_.WriteFile(QStringLiteral("daten/") + name, encoded.left(encoded.size() / 2)));
   ASSERT_TRUE(folder_.WriteScript(
       Record(QStringLiteral("rot.jpg"), QStringLiteral("Eins")) +
-      Record(QStringLiteral("kaputt.jpg"),
+      Record(name,
              QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"))));
   ASSERT_TRUE(visitor_->Start());
   for (const QRect& button : {places::kDemo, places::kStarten}) {
@@ -154,13 +159,14 @@ TEST_F(Scenario, ACutShortPictureFailsBeforeItsSlideIsShown) {
     return ::testing::AssertionSuccess();
   }));
   ASSERT_TRUE(ClosedAndEnded(*display_, *visitor_, box));
-  const QString errors = visitor_->ErrorOutput();
-  EXPECT_TRUE(errors.contains(QStringLiteral("Folie 2"))) << errors.toStdString();
-  EXPECT_TRUE(errors.contains(folder_.programFolder() + QStringLiteral("/daten/kaputt.jpg")))
-      << errors.toStdString();
-  EXPECT_TRUE(errors.contains(QStringLiteral("die Datei endet mitten in den Bilddaten")))
-      << errors.toStdString();
+  EXPECT_EQ(visitor_->ErrorOutput(),
+            QStringLiteral("Morvix-Demo: Das Bild der Folie 2 kann nicht geladen werden.\n"
+                           "Die Bilddatei \"%1/daten/%2\" lässt sich nicht dekodieren: die "
+                           "Datei endet mitten in den Bilddaten.\n")
+                .arg(folder_.programFolder(), name));
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, CutShortPictureTest, ::testing::Values("jpg", "png"));
 
 // A picture made a named pipe after it was decoded ahead: opening it again before its
 // slide finds what it is now, and the show fails there with the message instead of waiting

@@ -98,9 +98,9 @@ struct Field {
 struct Reading {
   std::vector<Field> fields;
   int lastLine = 1;  // the number of the file's last line
-  // The first line after the last field that holds spaces or tabs, 0 when there is none:
-  // such a line is not the end of the file; it begins a field that never comes.
-  int blankLine = 0;
+  // The file ends in a comma, blanks aside: the end-of-file test between records finds the
+  // end there, while within a record the comma still gives an empty last field.
+  bool commaAtEnd = false;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -131,9 +131,13 @@ Reading ReadByTheRules(QByteArrayView input) {
     for (;;) {
       while (p < line.size() && IsBlank(line[p])) ++p;
       if (p == line.size()) {
-        // Nothing more on this line: the field a comma promised is empty; a blank line
-        // (or the blank rest after a line's last field) gives nothing.
-        if (promised) reading.fields.push_back({QByteArray(), number});
+        // Nothing more on this line: the field a comma promised is empty, unless the file
+        // ends here; a blank line (or the blank rest after a line's last field) gives nothing.
+        if (promised && l + 1 == lines.size()) {
+          reading.commaAtEnd = true;
+        } else if (promised) {
+          reading.fields.push_back({QByteArray(), number});
+        }
         promised = false;
         break;
       }
@@ -157,10 +161,6 @@ Reading ReadByTheRules(QByteArrayView input) {
       ++p;  // the comma
       promised = true;
     }
-  }
-  const int fieldsEnd = reading.fields.empty() ? 0 : reading.fields.back().line;
-  for (std::size_t l = fieldsEnd; l < lines.size() && reading.blankLine == 0; ++l) {
-    if (!lines[l].isEmpty()) reading.blankLine = static_cast<int>(l) + 1;
   }
   return reading;
 }
@@ -214,6 +214,15 @@ void CheckSlide(int record, const slide::Record& fields) {
   const QString line(room.get(), length);
   MUST(slide::BuildLine(record, fields) == line, where);
 
+  // Kept packed as the slide table keeps it, in exactly the room asked for, and made into
+  // the same line again, whole or cut.
+  const qsizetype packedLength = slide::PackedLength(fields);
+  const std::unique_ptr<char[]> packed(new char[packedLength]);
+  slide::WritePacked(record, fields, packed.get());
+  const QByteArrayView kept(packed.get(), packedLength);
+  MUST(slide::UnpackLine(kept, length) == line, where + ": unpacked");
+  MUST(slide::UnpackLine(kept, kCaptionStart) == line.first(kCaptionStart), where + ": cut");
+
   const int n = record % 1000;
   const QString digits = QString::number(n).rightJustified(3, u'0');
   MUST(line.first(3) == digits, where + ": number " + QuotedText(line.first(3)));
@@ -256,6 +265,12 @@ void CheckSlide(int record, const slide::Record& fields) {
 
 // The show's path: the record loop, a slide line per record.
 void CheckRecords(const QByteArray& bytes, const Reading& rules) {
+  // A comma that ends the file gives the empty last field of a record begun, and nothing
+  // between records.
+  std::vector<Field> expected = rules.fields;
+  if (rules.commaAtEnd && expected.size() % slide::kFieldsPerRecord != 0) {
+    expected.push_back({QByteArray(), rules.lastLine});
+  }
   platform::FieldReader reader(bytes);
   int records = 0;
   int lastLine = 1;
@@ -265,13 +280,12 @@ void CheckRecords(const QByteArray& bytes, const Reading& rules) {
         records = record;
         for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
           const std::size_t k = std::size_t(record - 1) * slide::kFieldsPerRecord + i;
-          MUST(k < rules.fields.size(), At(record, i) + ": a field the rules do not give");
-          MUST(fields[i] == rules.fields[k].bytes, At(record, i) + ": " + Quoted(fields[i]) +
-                                                       ", by the rules " +
-                                                       Quoted(rules.fields[k].bytes));
-          MUST(lines[i] == rules.fields[k].line, At(record, i) + ": line " +
-                                                     std::to_string(lines[i]) + ", by the rules " +
-                                                     std::to_string(rules.fields[k].line));
+          MUST(k < expected.size(), At(record, i) + ": a field the rules do not give");
+          MUST(fields[i] == expected[k].bytes, At(record, i) + ": " + Quoted(fields[i]) +
+                                                   ", by the rules " + Quoted(expected[k].bytes));
+          MUST(lines[i] == expected[k].line, At(record, i) + ": line " + std::to_string(lines[i]) +
+                                                 ", by the rules " +
+                                                 std::to_string(expected[k].line));
           MUST(lines[i] >= lastLine, At(record, i) + ": line " + std::to_string(lines[i]) +
                                          " after line " + std::to_string(lastLine));
           lastLine = lines[i];
@@ -282,7 +296,7 @@ void CheckRecords(const QByteArray& bytes, const Reading& rules) {
       });
 
   // The ending agrees with what was read: whole records, then the fields of the one cut off.
-  const std::size_t total = rules.fields.size();
+  const std::size_t total = expected.size();
   const std::string where = std::to_string(total) + " fields by the rules, " +
                             std::to_string(ending.records) + " records, " +
                             std::to_string(ending.fieldsRead) + " fields cut off at line " +
@@ -290,21 +304,17 @@ void CheckRecords(const QByteArray& bytes, const Reading& rules) {
   MUST(ending.records == records, where);
   MUST(std::size_t(ending.records) == total / slide::kFieldsPerRecord, where);
   const bool wholeRecords = total % slide::kFieldsPerRecord == 0;
-  // After whole records a line of blanks begins a record with no field: cut off there.
-  const bool blankRecord = wholeRecords && rules.blankLine > 0;
-  MUST(ending.cutOff == (!wholeRecords || blankRecord), where);
+  MUST(ending.cutOff == !wholeRecords, where);
   MUST(ending.fieldsRead == (ending.cutOff ? int(total % slide::kFieldsPerRecord) : 0), where);
-  MUST(!ending.cutOff || blankRecord || (ending.fieldsRead >= 1 && ending.fieldsRead < 10), where);
-  if (blankRecord) {
-    MUST(ending.line == rules.blankLine,
-         where + ", the line of blanks is " + std::to_string(rules.blankLine));
-  } else {
-    MUST(ending.line == reader.Line(), where);
-    MUST(ending.line == rules.lastLine, where + ", the file has " + std::to_string(rules.lastLine));
-  }
+  MUST(!ending.cutOff || (ending.fieldsRead >= 1 && ending.fieldsRead < 10), where);
+  MUST(ending.line == reader.Line(), where);
+  MUST(ending.line == rules.lastLine, where + ", the file has " + std::to_string(rules.lastLine));
   MUST(ending.line >= lastLine, where);
-  if (ending.cutOff && !blankRecord) {
-    const int firstCutOff = rules.fields[std::size_t(ending.records) * 10].line;
+  if (ending.cutOff) {
+    // The record cut off is named by the line of its first field and of its last.
+    const int firstCutOff = expected[std::size_t(ending.records) * 10].line;
+    MUST(ending.firstLine == firstCutOff, where + ", begins on " + std::to_string(firstCutOff));
+    MUST(ending.lastLine == expected.back().line, where);
     MUST(ending.line >= firstCutOff, where);
   }
   QByteArrayView field;
@@ -328,11 +338,7 @@ void CheckFields(const QByteArray& bytes, const Reading& rules) {
     line = reader.Line();
     if (atEnd) break;
     const std::string where = "field " + std::to_string(k + 1);
-    if (!reader.Read(&field)) {
-      // AtEnd passes over empty lines only: what it left were lines of blanks.
-      MUST(k == rules.fields.size() && rules.blankLine > 0, where + ": none after AtEnd said more");
-      break;
-    }
+    MUST(reader.Read(&field), where + ": none after AtEnd said more");
     MUST(k < rules.fields.size(), where + ": a field the rules do not give");
     MUST(field == rules.fields[k].bytes,
          where + ": " + Quoted(field) + ", by the rules " + Quoted(rules.fields[k].bytes));
