@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/morvix_demo.h"
+#include "app/preview.h"
 #include "app/stand.h"
 #include "assets/builtin.h"
 #include "platform/application.h"
@@ -131,7 +132,23 @@ int Main(int argc, char** argv) {
   // One program on a display: a second start brings the first one's window to the front.
   platform::SingleInstance instance(QStringLiteral("morvix-demo"));
   if (!instance.First()) return 0;
-  return RunProgram(app, ShowStart{request.endlos, request.ruhezeit}, &instance);
+  ShowStart start{request.endlos, request.ruhezeit, std::nullopt};
+  if (request.vorschau) {
+    start.preview = ShowStart::Preview{platform::ProgramFolder(), request.folie,
+                                       checker::CheckFolder(platform::ProgramFolder())};
+    // A slide beyond the end of a script that was read whole is a slip of the caller's.
+    if (const checker::Report& report = start.preview->report;
+        report.scriptWhole && request.folie > report.slides) {
+      command_line::Request wrong = request;
+      wrong.error = QStringLiteral("--folie %1: Das Demo-Skript in \"%2\" hat nur %3 Folien.")
+                        .arg(request.folie)
+                        .arg(request.folder)
+                        .arg(report.slides);
+      Print(stderr, UsageError(wrong));
+      return 2;
+    }
+  }
+  return RunProgram(app, start, &instance);
 }
 
 int RunProgram(platform::Application& app, const ShowStart& start,
@@ -140,12 +157,17 @@ int RunProgram(platform::Application& app, const ShowStart& start,
   platform::WarmUpFonts({QStringLiteral("Arial"), QStringLiteral("MS Sans Serif")});
   std::unique_ptr<morvix_demo> window;
   std::unique_ptr<Stand> stand;
+  std::unique_ptr<Preview> preview;
   return app.Run([&] {
     window = std::make_unique<morvix_demo>();
     window->Form_Load();
     if (start.unattended) {
       stand = std::make_unique<Stand>(*window, start.idleSeconds);
       stand->Start();
+    } else if (start.preview) {
+      preview = std::make_unique<Preview>(*window, start.preview->folder, start.preview->slide,
+                                          start.preview->report);
+      preview->Start();
     } else {
       window->show();
     }
