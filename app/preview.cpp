@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -69,11 +70,12 @@ ReportWindow::ReportWindow() {
   layout->addWidget(list_, 1);
   list_->installEventFilter(this);
   connect(list_, &QListWidget::itemActivated, this, [this] { Jump(); });
-  resize(760, 300);
 }
 
 void ReportWindow::Show(const checker::Report& report, const QStringList& failures) {
   header_->setText(command_line::FormatSummary(report));
+  // The title says it too: it shows in the task bar while the list is behind the show.
+  setWindowTitle(QStringLiteral("Prüfbericht – ") + header_->text());
   const int current = list_->currentRow();
   list_->clear();
   // What failed while the show played heads the list: it is an error the check did not
@@ -126,8 +128,7 @@ Preview::Preview(morvix_demo& window, const QString& folder, int slide, checker:
       report_(std::make_unique<ReportWindow>()) {
   settle_.setSingleShot(true);
   settle_.setInterval(preview::kSettleMs);
-  connect(&settle_, &QTimer::timeout, this,
-          [this] { platform::RunHandler([this] { Reload(); }); });
+  connect(&settle_, &QTimer::timeout, this, [this] { platform::RunHandler([this] { Reload(); }); });
   report_->onJump = [this](int slide) { platform::RunHandler([this, slide] { JumpTo(slide); }); };
   report_->onBack = [this] {
     window_.raise();
@@ -154,12 +155,23 @@ void Preview::Start() {
     window_.vis_1(0);
     window_.Picture1->setVisible(true);
   }
-  report_->move(window_.x(), window_.frameGeometry().bottom() + 1);
+  PlaceReport();
   report_->show();
   window_.raise();
   window_.activateWindow();
-  watch_ = std::make_unique<platform::FolderWatch>(
-      folder_, demo::kDataFolder, [this](const QString&) { settle_.start(); });
+  watch_ = std::make_unique<platform::FolderWatch>(folder_, demo::kDataFolder,
+                                                   [this](const QString&) { settle_.start(); });
+}
+
+// Below the show where the screen has room for it, else over the bottom of it, where the
+// show's caption bar is and no slide is hidden.
+void Preview::PlaceReport() {
+  const QRect screen = window_.screen()->availableGeometry();
+  const QRect show = window_.frameGeometry();
+  report_->resize(std::min(show.width(), screen.width()), ReportWindow::kHeight);
+  const int below = show.bottom() + 1;
+  report_->move(show.left(),
+                std::min(below, screen.bottom() + 1 - report_->frameGeometry().height()));
 }
 
 bool Preview::ShowOnScreen() const { return window_.Frame2->Visible(); }
@@ -171,7 +183,11 @@ void Preview::Open(int slide) {
   KeepPlayed(checked_.failing);
   window_.Command2_Click(1);
   const int position = preview::PositionOf(played_, slide);
-  if (position <= 1) return;
+  if (position <= 1) {
+    placedAt_ = window_.nr;
+    placedSlide_ = slide;
+    return;
+  }
   // Stretching stays on once a slide had to be made smaller: had the visitor stepped here,
   // one of the slides before might have switched it on. Their headers tell; nothing is
   // decoded for them.
@@ -189,7 +205,15 @@ void Preview::Open(int slide) {
       window_.Image6->setStretch(true);
     }
   }
-  ShowAt(position);
+  Place(slide);
+}
+
+// Shows the script's slide `slide`, or the one played after it while it is held back,
+// which a later version shows again.
+void Preview::Place(int slide) {
+  ShowAt(preview::PositionOf(played_, slide));
+  placedAt_ = window_.nr;
+  placedSlide_ = slide;
 }
 
 // A new version goes into the slide table through the window's own reader, dmo_laden, and
@@ -210,18 +234,25 @@ void Preview::Reload() {
     Open(slide_);
     return;
   }
-  const int slide = played_[std::clamp<int>(window_.nr, 1, static_cast<int>(played_.size())) - 1];
+  // The slide the show was put at, where it was held back and nothing has moved the show
+  // since; else the one on the screen.
+  const int slide =
+      window_.nr == placedAt_
+          ? placedSlide_
+          : played_[std::clamp<int>(window_.nr, 1, static_cast<int>(played_.size())) - 1];
   const QStringList oldTable = Table();
   const std::vector<int> oldPlayed = played_;
   try {
     window_.List2->Clear();
     window_.dmo_laden(demo::kScript);
     KeepPlayed(checked_.failing);
-    ShowAt(preview::PositionOf(played_, slide));
+    Place(slide);
   } catch (const platform::RuntimeFailure& failure) {
     SetTable(oldTable);
     played_ = oldPlayed;
     window_.nr = static_cast<std::int16_t>(preview::PositionOf(played_, slide));
+    placedAt_ = window_.nr;
+    placedSlide_ = slide;
     Failed(failure);
   }
 }
@@ -231,7 +262,7 @@ void Preview::JumpTo(int slide) {
     slide_ = slide;
     if (checked_.Playable()) Open(slide);
   } else {
-    ShowAt(preview::PositionOf(played_, slide));
+    Place(slide);
   }
   window_.raise();
   window_.activateWindow();

@@ -48,6 +48,8 @@ QString RowText(const checker::Finding& finding);
 // on a row that names a slide asks for that slide; Escape asks to go back to the show.
 class ReportWindow : public QWidget {
  public:
+  static constexpr int kHeight = 220;
+
   ReportWindow();
 
   // The findings of a check, and what failed since while the show played.
@@ -100,6 +102,8 @@ class Preview : public QObject {
   bool ShowOnScreen() const;
   void Open(int slide);
   void ShowAt(int position);
+  void Place(int slide);
+  void PlaceReport();
   void KeepPlayed(const std::vector<int>& failing);
   QStringList Table() const;
   void SetTable(const QStringList& lines);
@@ -111,8 +115,11 @@ class Preview : public QObject {
   QString folder_;
   int slide_;  // the script's slide asked for while nothing is played
   checker::Report checked_;
-  QStringList failures_;    // failures caught since the last check, one line each
+  QStringList failures_;     // failures caught since the last check, one line each
   std::vector<int> played_;  // the script's slides in the slide table, in order
+  // Where the show was put last (a position in the table) and the script's slide asked for.
+  int placedAt_ = 0;
+  int placedSlide_ = 0;
   std::unique_ptr<ReportWindow> report_;
   std::unique_ptr<platform::FolderWatch> watch_;
   QTimer settle_;

@@ -30,9 +30,8 @@ struct FolderWatch::System {
   std::function<void(const QString&)> changed;
   std::unique_ptr<QSocketNotifier> notifier;
 
-  static constexpr std::uint32_t kFileEvents = IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE |
-                                               IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                               IN_ATTRIB;
+  static constexpr std::uint32_t kFileEvents =
+      IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB;
 
   void WatchSubfolder() {
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(subfolder));
@@ -132,7 +131,9 @@ FolderWatch::FolderWatch(const QString& folder, const QString& subfolder,
 
 FolderWatch::~FolderWatch() = default;
 
-bool FolderWatch::Watching() const { return system_->watcher.directories().contains(system_->folder); }
+bool FolderWatch::Watching() const {
+  return system_->watcher.directories().contains(system_->folder);
+}
 
 #endif
 
