@@ -48,7 +48,7 @@ QString RowText(const checker::Finding& finding);
 // on a row that names a slide asks for that slide; Escape asks to go back to the show.
 class ReportWindow : public QWidget {
  public:
-  static constexpr int kHeight = 220;
+  static constexpr int kHeight = 140;
 
   ReportWindow();
 

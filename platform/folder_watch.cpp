@@ -1,6 +1,8 @@
 #include "platform/folder_watch.h"
 
 #include <QDir>
+#include <QFile>
+#include <cstdint>
 
 #if defined(__linux__)
 #include <sys/inotify.h>
@@ -8,7 +10,7 @@
 
 #include <QSocketNotifier>
 #include <cerrno>
-#else
+#else  // Windows (_WIN32) and the other systems
 #include <QFileSystemWatcher>
 #endif
 
@@ -101,7 +103,7 @@ FolderWatch::~FolderWatch() {
 
 bool FolderWatch::Watching() const { return system_->folderWatch >= 0; }
 
-#else
+#else  // Windows (_WIN32) and the other systems
 
 // Qt's watcher on the two folders: it sees files come, go and be renamed over, which is
 // how most editors save.

@@ -58,6 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         Call{"NoDisplay", {}, "", 1, "", "Kein Bildschirm"},
         Call{"DisplayNotThere", {}, ":987", 1, "", "--pruefen [ORDNER]"},
         Call{"OrdnerNotThere", {"--ordner", "/nicht/da"}, "", 2, "", "gibt es nicht"},
+        Call{"FolieWithoutVorschau",
+             {"--folie", "3"},
+             "",
+             2,
+             "",
+             "--folie gilt nur zusammen mit --vorschau."},
+        Call{"VorschauNotThere", {"--vorschau", "/nicht/da"}, "", 2, "", "gibt es nicht"},
         // The stand's options are judged before any window could open.
         Call{"RuhezeitZero", {"--endlos", "--ruhezeit", "0"}, "", 2, "", "--ruhezeit"},
         Call{"RuhezeitNoValue", {"--endlos", "--ruhezeit"}, "", 2, "", "--ruhezeit"},
