@@ -120,11 +120,13 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-Preview::Preview(morvix_demo& window, const QString& folder, int slide, checker::Report report)
+Preview::Preview(morvix_demo& window, const QString& folder, int slide, checker::Report report,
+                 checker::PictureMemo memo)
     : window_(window),
       folder_(folder),
       slide_(slide),
       checked_(std::move(report)),
+      memo_(std::move(memo)),
       report_(std::make_unique<ReportWindow>()) {
   settle_.setSingleShot(true);
   settle_.setInterval(preview::kSettleMs);
@@ -225,7 +227,7 @@ void Preview::Place(int slide) {
 // from the new version in one step; where it fails, the old table is put back and the old
 // slide stays on the screen.
 void Preview::Reload() {
-  checked_ = checker::CheckFolder(folder_);
+  checked_ = checker::CheckFolder(folder_, &memo_);
   failures_.clear();
   ShowReport();
   // In the menu the visitor's own start reads the folder afresh.

@@ -80,9 +80,10 @@ class ReportWindow : public QWidget {
 // the show's own steps, never through flags inside the show.
 class Preview : public QObject {
  public:
-  // `report` is the check of `folder` made before start-up; `slide` the script's slide to
-  // open at.
-  Preview(morvix_demo& window, const QString& folder, int slide, checker::Report report);
+  // `report` is the check of `folder` made before start-up, `memo` the pictures it found
+  // usable; `slide` the script's slide to open at.
+  Preview(morvix_demo& window, const QString& folder, int slide, checker::Report report,
+          checker::PictureMemo memo = {});
   ~Preview() override;
 
   // Shows both windows, the show at the slide asked for, and begins watching the folder;
@@ -115,8 +116,9 @@ class Preview : public QObject {
   QString folder_;
   int slide_;  // the script's slide asked for while nothing is played
   checker::Report checked_;
-  QStringList failures_;     // failures caught since the last check, one line each
-  std::vector<int> played_;  // the script's slides in the slide table, in order
+  checker::PictureMemo memo_;  // the pictures found usable: unchanged ones are not decoded
+  QStringList failures_;       // failures caught since the last check, one line each
+  std::vector<int> played_;    // the script's slides in the slide table, in order
   // Where the show was put last (a position in the table) and the script's slide asked for.
   int placedAt_ = 0;
   int placedSlide_ = 0;

@@ -134,8 +134,10 @@ int Main(int argc, char** argv) {
   if (!instance.First()) return 0;
   ShowStart start{request.endlos, request.ruhezeit, std::nullopt};
   if (request.vorschau) {
-    start.preview = ShowStart::Preview{platform::ProgramFolder(), request.folie,
-                                       checker::CheckFolder(platform::ProgramFolder())};
+    start.preview.emplace();
+    start.preview->folder = platform::ProgramFolder();
+    start.preview->slide = request.folie;
+    start.preview->report = checker::CheckFolder(start.preview->folder, &start.preview->memo);
     // A slide beyond the end of a script that was read whole is a slip of the caller's.
     if (const checker::Report& report = start.preview->report;
         report.scriptWhole && request.folie > report.slides) {
@@ -166,7 +168,7 @@ int RunProgram(platform::Application& app, const ShowStart& start,
       stand->Start();
     } else if (start.preview) {
       preview = std::make_unique<Preview>(*window, start.preview->folder, start.preview->slide,
-                                          start.preview->report);
+                                          start.preview->report, start.preview->memo);
       preview->Start();
     } else {
       window->show();

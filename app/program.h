@@ -24,6 +24,7 @@ struct ShowStart {
     QString folder;
     int slide = 1;
     checker::Report report;
+    checker::PictureMemo memo;  // the pictures that check found usable
   };
   std::optional<Preview> preview;
 };

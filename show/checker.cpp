@@ -36,9 +36,7 @@ int Report::Count(Severity severity) const {
   return n;
 }
 
-bool Report::Playable() const {
-  return scriptWhole && slides > static_cast<int>(failing.size());
-}
+bool Report::Playable() const { return scriptWhole && slides > static_cast<int>(failing.size()); }
 
 namespace {
 
@@ -130,11 +128,12 @@ class Checker {
  public:
   // The folder is taken as an absolute path, as the show takes its program folder: paths
   // inside it are then named relative to it however it was given.
-  explicit Checker(const QString& folder)
+  Checker(const QString& folder, PictureMemo* memo)
       : given_(folder),
         folder_(
             platform::WithTrailingSeparator(QDir::toNativeSeparators(QDir(folder).absolutePath()))),
-        datenpfad_(folder_ + demo::kDataFolder + platform::Separator()) {}
+        datenpfad_(folder_ + demo::kDataFolder + platform::Separator()),
+        memo_(memo) {}
 
   Report Run() {
     if (!FolderThere()) return std::move(report_);
@@ -450,6 +449,11 @@ class Checker {
     // cannot open, a picture it refuses for its cost or that does not decode whole is an
     // error here too, and the show stops at the first slide that shows it. Every pixel is
     // decoded, at an eighth of the size where the format makes that cheap.
+    if (const platform::Picture held = Remembered(path); !held.isNull()) {
+      picture->usable = true;
+      picture->picture = held;
+      return;
+    }
     QString why;
     const platform::Picture header = platform::Picture::Open(path, &why);
     if (header.isNull() || !header.Decode(QSize(std::max(1, header.size().width() / 8),
@@ -465,8 +469,28 @@ class Checker {
     header.closeFile();
     picture->usable = true;
     picture->picture = header;
+    if (memo_) usableNow_[path] = header;
   }
 
+  // A picture found usable by the check before, whose file is still the one it examined.
+  platform::Picture Remembered(const QString& path) {
+    if (!memo_) return {};
+    const auto held = memo_->usable.find(path);
+    if (held == memo_->usable.end()) return {};
+    QString why;
+    const platform::OpenFile file = platform::OpenFile::Open(path, &why);
+    if (!file.isOpen() || file.identity() != held->second.identity()) return {};
+    usableNow_[path] = held->second;
+    return held->second;
+  }
+
+ public:
+  // The memo keeps the pictures of this check, and no others.
+  void KeepInMemo() {
+    if (memo_) memo_->usable = std::move(usableNow_);
+  }
+
+ private:
   void ReportScaled(const Slide& slide, const PictureFile& picture,
                     const fitting::Placement& place) {
     if (picture.slides.size() > 1) return;  // said at its first slide
@@ -536,6 +560,8 @@ class Checker {
   QString given_;  // the folder as the caller named it
   QString folder_;
   QString datenpfad_;
+  PictureMemo* memo_ = nullptr;
+  std::map<QString, platform::Picture> usableNow_;
   QString scriptName_ = demo::kScript;
   bool scriptRead_ = false;
   script::Ending ending_;
@@ -558,6 +584,11 @@ class Checker {
 
 }  // namespace
 
-Report CheckFolder(const QString& folder) { return Checker(folder).Run(); }
+Report CheckFolder(const QString& folder, PictureMemo* memo) {
+  Checker checker(folder, memo);
+  Report report = checker.Run();
+  checker.KeepInMemo();
+  return report;
+}
 
 }  // namespace checker

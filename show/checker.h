@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <vector>
+
+#include "platform/picture.h"
 
 // Checks a demo folder before it ships: reads its script with the show's reader, takes
 // each slide back out of its slide line as the show does, fits its picture with the show's
@@ -38,8 +41,15 @@ struct Report {
   bool Playable() const;
 };
 
+// The pictures a check found usable, for the next check of the same folder (the preview
+// checks at every save): a picture whose file is still the one examined, by its identity,
+// is not decoded again. Each check keeps the pictures it used, and no others.
+struct PictureMemo {
+  std::map<QString, platform::Picture> usable;  // headers by path
+};
+
 // Checks the demo folder `folder` (the folder that holds the script, the documents and
 // "daten"). Needs a running application for the caption's fonts, but no display.
-Report CheckFolder(const QString& folder);
+Report CheckFolder(const QString& folder, PictureMemo* memo = nullptr);
 
 }  // namespace checker

@@ -354,6 +354,38 @@ TEST(PreviewOpen, EmptyFolderWaitsAndPlaysOnceSound) {
   EXPECT_EQ(preview.report().list().count(), 0);
 }
 
+// ---- The check again after a save: pictures whose files did not change ----
+
+TEST(PictureMemo, KeepsUnchangedPicturesAndSeesChangedOnes) {
+  DemoFolder folder;
+  std::unique_ptr<morvix_demo> w = StartedWindow();
+  folder.WritePicture("eins.jpg", 40, 30);
+  folder.WritePicture("zwei.jpg", 40, 30);
+  folder.WriteScript("morvix.dmo",
+                     Record("eins.jpg", "12", "", "Eins") + Record("zwei.jpg", "12", "", "Zwei"));
+  checker::PictureMemo memo;
+  ASSERT_TRUE(checker::CheckFolder(folder.path(), &memo).findings.empty());
+  const QString eins = QDir::toNativeSeparators(folder.path() + "daten/eins.jpg");
+  const QString zwei = QDir::toNativeSeparators(folder.path() + "daten/zwei.jpg");
+  ASSERT_EQ(memo.usable.size(), 2u);
+  const platform::FileIdentity before = memo.usable.at(eins).identity();
+
+  // The same name, other bytes: examined again, and found broken.
+  folder.WriteBytes("daten/zwei.jpg", "kein Bild");
+  checker::Report report = checker::CheckFolder(folder.path(), &memo);
+  EXPECT_EQ(report.failing, std::vector<int>({2}));
+  EXPECT_EQ(memo.usable.count(zwei), 0u);
+  EXPECT_EQ(memo.usable.at(eins).identity(), before);
+
+  // Mended, and the first picture no longer used: kept no longer.
+  folder.WritePicture("zwei.jpg", 40, 30);
+  folder.WriteScript("morvix.dmo", Record("zwei.jpg", "12", "", "Zwei"));
+  report = checker::CheckFolder(folder.path(), &memo);
+  EXPECT_TRUE(report.failing.empty());
+  EXPECT_EQ(memo.usable.count(eins), 0u);
+  EXPECT_EQ(memo.usable.count(zwei), 1u);
+}
+
 // ---- The folder watch, on the real file system ----
 
 TEST(FolderWatch, SeesSavesByRenameInBothFoldersAndLeavesOutScratch) {
