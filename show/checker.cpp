@@ -466,10 +466,10 @@ class Checker {
       return;
     }
     header.releasePixels();
+    if (memo_) usableNow_[path] = {header, header.identity()};
     header.closeFile();
     picture->usable = true;
     picture->picture = header;
-    if (memo_) usableNow_[path] = header;
   }
 
   // A picture found usable by the check before, whose file is still the one it examined.
@@ -479,9 +479,9 @@ class Checker {
     if (held == memo_->usable.end()) return {};
     QString why;
     const platform::OpenFile file = platform::OpenFile::Open(path, &why);
-    if (!file.isOpen() || file.identity() != held->second.identity()) return {};
+    if (!file.isOpen() || file.identity() != held->second.identity) return {};
     usableNow_[path] = held->second;
-    return held->second;
+    return held->second.header;
   }
 
  public:
@@ -561,7 +561,7 @@ class Checker {
   QString folder_;
   QString datenpfad_;
   PictureMemo* memo_ = nullptr;
-  std::map<QString, platform::Picture> usableNow_;
+  std::map<QString, PictureMemo::Usable> usableNow_;
   QString scriptName_ = demo::kScript;
   bool scriptRead_ = false;
   script::Ending ending_;

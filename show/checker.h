@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/picture.h"
 
 // Checks a demo folder before it ships: reads its script with the show's reader, takes
@@ -45,7 +46,11 @@ struct Report {
 // checks at every save): a picture whose file is still the one examined, by its identity,
 // is not decoded again. Each check keeps the pictures it used, and no others.
 struct PictureMemo {
-  std::map<QString, platform::Picture> usable;  // headers by path
+  struct Usable {
+    platform::Picture header;         // its file closed
+    platform::FileIdentity identity;  // of the file examined
+  };
+  std::map<QString, Usable> usable;  // by path
 };
 
 // Checks the demo folder `folder` (the folder that holds the script, the documents and

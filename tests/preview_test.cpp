@@ -368,14 +368,15 @@ TEST(PictureMemo, KeepsUnchangedPicturesAndSeesChangedOnes) {
   const QString eins = QDir::toNativeSeparators(folder.path() + "daten/eins.jpg");
   const QString zwei = QDir::toNativeSeparators(folder.path() + "daten/zwei.jpg");
   ASSERT_EQ(memo.usable.size(), 2u);
-  const platform::FileIdentity before = memo.usable.at(eins).identity();
+  const platform::FileIdentity before = memo.usable.at(eins).identity;
+  EXPECT_NE(before.inode, 0u);
 
   // The same name, other bytes: examined again, and found broken.
   folder.WriteBytes("daten/zwei.jpg", "kein Bild");
   checker::Report report = checker::CheckFolder(folder.path(), &memo);
   EXPECT_EQ(report.failing, std::vector<int>({2}));
   EXPECT_EQ(memo.usable.count(zwei), 0u);
-  EXPECT_EQ(memo.usable.at(eins).identity(), before);
+  EXPECT_EQ(memo.usable.at(eins).identity, before);
 
   // Mended, and the first picture no longer used: kept no longer.
   folder.WritePicture("zwei.jpg", 40, 30);
