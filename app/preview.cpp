@@ -149,20 +149,14 @@ void Preview::Start() {
   platform::TakeFailures([this](const platform::RuntimeFailure& failure) { Failed(failure); });
   Keys();
   ShowReport();
+  watch_ = std::make_unique<platform::FolderWatch>(folder_, demo::kDataFolder,
+                                                   [this](const QString&) { settle_.start(); });
+  OpenOrWait();
   window_.show();
-  if (checked_.Playable()) {
-    Open(slide_);
-  } else {
-    // Nothing to play yet: the show's screen waits, empty, for a sound folder.
-    window_.vis_1(0);
-    window_.Picture1->setVisible(true);
-  }
   PlaceReport();
   report_->show();
   window_.raise();
   window_.activateWindow();
-  watch_ = std::make_unique<platform::FolderWatch>(folder_, demo::kDataFolder,
-                                                   [this](const QString&) { settle_.start(); });
 }
 
 // Below the show where the screen has room for it, else over the bottom of it, where the
@@ -177,6 +171,25 @@ void Preview::PlaceReport() {
 }
 
 bool Preview::ShowOnScreen() const { return window_.Frame2->Visible(); }
+
+// Opens the show at the slide asked for where the folder can be played. Where it cannot, or
+// opening fails (a file changed since the check), the show's screen waits, empty, for the
+// next save.
+void Preview::OpenOrWait() {
+  if (checked_.Playable()) {
+    try {
+      Open(slide_);
+      return;
+    } catch (const platform::RuntimeFailure& failure) {
+      Failed(failure);
+    }
+  }
+  played_.clear();
+  window_.List2->Clear();
+  window_.Timer1->setEnabled(false);
+  window_.vis_1(0);
+  window_.Picture1->setVisible(true);
+}
 
 // The show as a visitor starts it ("Demo - MORVIX", then "starten"), with the slides that
 // fail left out, then at the slide asked for as a visitor who stepped to it sees it.
@@ -233,7 +246,7 @@ void Preview::Reload() {
   // In the menu the visitor's own start reads the folder afresh.
   if (!ShowOnScreen() || !checked_.Playable()) return;
   if (played_.empty()) {
-    Open(slide_);
+    OpenOrWait();
     return;
   }
   // The slide the show was put at, where it was held back and nothing has moved the show
@@ -262,7 +275,7 @@ void Preview::Reload() {
 void Preview::JumpTo(int slide) {
   if (played_.empty() || !ShowOnScreen()) {
     slide_ = slide;
-    if (checked_.Playable()) Open(slide);
+    OpenOrWait();
   } else {
     Place(slide);
   }

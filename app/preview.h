@@ -101,6 +101,7 @@ class Preview : public QObject {
 
  private:
   bool ShowOnScreen() const;
+  void OpenOrWait();
   void Open(int slide);
   void ShowAt(int position);
   void Place(int slide);
