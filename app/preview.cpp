@@ -240,7 +240,7 @@ void Preview::Place(int slide) {
 // from the new version in one step; where it fails, the old table is put back and the old
 // slide stays on the screen.
 void Preview::Reload() {
-  checked_ = checker::CheckFolder(folder_, &memo_);
+  checked_ = checker::CheckFolder(folder_, checker::Scope::All, &memo_);
   failures_.clear();
   ShowReport();
   // In the menu the visitor's own start reads the folder afresh.

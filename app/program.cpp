@@ -13,7 +13,9 @@
 #include "assets/builtin.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/service_manager.h"
 #include "platform/single_instance.h"
+#include "platform/system_signals.h"
 #include "platform/terminal.h"
 #include "platform/window_system.h"
 #include "show/checker.h"
@@ -137,7 +139,8 @@ int Main(int argc, char** argv) {
     start.preview.emplace();
     start.preview->folder = platform::ProgramFolder();
     start.preview->slide = request.folie;
-    start.preview->report = checker::CheckFolder(start.preview->folder, &start.preview->memo);
+    start.preview->report =
+        checker::CheckFolder(start.preview->folder, checker::Scope::All, &start.preview->memo);
     // A slide beyond the end of a script that was read whole is a slip of the caller's.
     if (const checker::Report& report = start.preview->report;
         report.scriptWhole && request.folie > report.slides) {
@@ -160,11 +163,17 @@ int RunProgram(platform::Application& app, const ShowStart& start,
   std::unique_ptr<morvix_demo> window;
   std::unique_ptr<Stand> stand;
   std::unique_ptr<Preview> preview;
+  // A service manager's stop and Ctrl+C end the program as "Ende" does: the screen is let
+  // rest, and the lock and the socket of the one program on the display go.
+  platform::system_signals::OnEnd([] { platform::EndProgram(); });
   return app.Run([&] {
     window = std::make_unique<morvix_demo>();
     window->Form_Load();
+    platform::service_manager::ReadyOnFirstPaint(window.get());
     if (start.unattended) {
       stand = std::make_unique<Stand>(*window, start.idleSeconds);
+      platform::system_signals::OnReload(
+          [&stand] { platform::RunHandler([&stand] { stand->Reload(); }); });
       stand->Start();
     } else if (start.preview) {
       preview = std::make_unique<Preview>(*window, start.preview->folder, start.preview->slide,

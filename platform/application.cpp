@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -43,8 +44,8 @@ QString& ProgramName() {
   return name;
 }
 
-std::function<void()>& EndOverride() {
-  static std::function<void()> end;
+std::function<void(int)>& EndOverride() {
+  static std::function<void(int)> end;
   return end;
 }
 
@@ -259,12 +260,14 @@ DisplayGuard::DisplayGuard(const QString& message, int status, int argc, char** 
 
 DisplayGuard::~DisplayGuard() { qInstallMessageHandler(HandlerBeforeGuard()); }
 
-void EndProgram() {
+void EndProgram(int status) {
   if (EndOverride()) {
-    EndOverride()();
+    EndOverride()(status);
     return;
   }
-  QCoreApplication::exit(0);
+  QCoreApplication::exit(status);
+  // Before the event loop runs, exit() has nothing to leave yet.
+  QTimer::singleShot(0, qApp, [status] { QCoreApplication::exit(status); });
 }
 
 void WarmUpFonts(const QStringList& faces) {
@@ -278,7 +281,7 @@ void WarmUpFonts(const QStringList& faces) {
   });
 }
 
-void SetEndProgramForTesting(std::function<void()> end) { EndOverride() = std::move(end); }
+void SetEndProgramForTesting(std::function<void(int)> end) { EndOverride() = std::move(end); }
 
 void TakeFailures(std::function<void(const RuntimeFailure&)> handler) {
   FailureTaker() = std::move(handler);

@@ -49,8 +49,10 @@ class DisplayGuard {
   DisplayGuard& operator=(const DisplayGuard&) = delete;
 };
 
-// Ends the program at once: the event loop is left and the program exits with status 0.
-void EndProgram();
+// Ends the program at once: the event loop is left and the program exits with `status`
+// (0 unless a driver that cannot go on says otherwise). Called before the event loop runs,
+// the program ends as soon as it would start.
+void EndProgram(int status = 0);
 
 // Loads the font database and the given faces on another thread, so that the first
 // paint of text on the user-interface thread finds them ready.
@@ -62,7 +64,7 @@ void WarmUpFonts(const QStringList& faces);
 void TakeFailures(std::function<void(const RuntimeFailure&)> handler);
 
 // Tests cannot let the program end; they see the request through this instead.
-void SetEndProgramForTesting(std::function<void()> end);
+void SetEndProgramForTesting(std::function<void(int status)> end);
 
 // Likewise for a run-time failure caught at the event-loop boundary. Setting or clearing
 // it lets handlers run again after a failure.

@@ -582,12 +582,26 @@ void ListBox::Clear() {
   used_ = 0;
 }
 
-QString ListBox::List(int index) const {
-  if (index < 0 || index >= ListCount()) {
+namespace {
+
+void CheckListIndex(int index, int count) {
+  if (index < 0 || index >= count) {
     throw RuntimeFailure(
         QStringLiteral("Die Liste hat keinen Eintrag mit dem Index %1.").arg(index));
   }
+}
+
+}  // namespace
+
+QString ListBox::List(int index) const {
+  CheckListIndex(index, ListCount());
   return View(items_[index]).toString();
+}
+
+// The item's text stays in its block until the list is cleared.
+void ListBox::RemoveItem(int index) {
+  CheckListIndex(index, ListCount());
+  items_.erase(items_.begin() + index);
 }
 
 void ListBox::setBackColor(const QColor& color) { SetColor(this, QPalette::Window, color); }

@@ -289,6 +289,9 @@ class ListBox : public QWidget, public Control {
   // Appends an item of `length` characters and returns where to write them.
   QChar* AppendItem(qsizetype length);
   void Clear();
+  // Takes out the item at 0-based `index`; the items after it move up. An index outside the
+  // list is a run-time failure.
+  void RemoveItem(int index);
   int ListCount() const { return static_cast<int>(items_.size()); }
   // The item at 0-based `index`; an index outside the list is a run-time failure.
   QString List(int index) const;

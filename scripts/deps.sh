@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  qt6-base-dev libgl-dev libxss-dev libjpeg-dev
+  qt6-base-dev libgl-dev libxss-dev libjpeg-dev libsystemd-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick time x11-utils xdg-utils file openbox
   x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy weston qt6-wayland
@@ -12,7 +12,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   dbus-daemon at-spi2-core python3-pyatspi python3-dbus python3-gi libxfixes-dev orca
   clang libclang-rt-14-dev
-  feh libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
+  rsync feh libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
   dpkg-dev lintian desktop-file-utils appstream man-db groff-base
   locales
 )

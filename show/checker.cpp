@@ -128,8 +128,9 @@ class Checker {
  public:
   // The folder is taken as an absolute path, as the show takes its program folder: paths
   // inside it are then named relative to it however it was given.
-  Checker(const QString& folder, PictureMemo* memo)
-      : given_(folder),
+  Checker(const QString& folder, Scope scope, PictureMemo* memo)
+      : scope_(scope),
+        given_(folder),
         folder_(
             platform::WithTrailingSeparator(QDir::toNativeSeparators(QDir(folder).absolutePath()))),
         datenpfad_(folder_ + demo::kDataFolder + platform::Separator()),
@@ -138,7 +139,11 @@ class Checker {
   Report Run() {
     if (!FolderThere()) return std::move(report_);
     ReadScript();
-    CheckSlides();
+    if (scope_ == Scope::All) {
+      CheckSlides();
+    } else {
+      CheckSlidesPlayable();
+    }
     CheckCount();
     CheckEnding();
     SummariseAlike();
@@ -338,6 +343,15 @@ class Checker {
                              "Messrahmen gestreckt, 4 Pixel größer und dadurch leicht unscharf, "
                              "auch die Bilder, die hineinpassen: %1.")
                   .arg(SlideList(stretchedLater)));
+    }
+  }
+
+  // The errors of each slide, without the warnings of fitting and captions.
+  void CheckSlidesPlayable() {
+    for (const Slide& slide : slides_) {
+      CheckFontSize(slide);
+      PictureFile* picture = CheckName(slide) ? CheckPicture(slide) : nullptr;
+      if (picture && !picture->usable) failing_.insert(slide.record);
     }
   }
 
@@ -557,6 +571,7 @@ class Checker {
                 .arg(seen));
   }
 
+  Scope scope_;
   QString given_;  // the folder as the caller named it
   QString folder_;
   QString datenpfad_;
@@ -584,8 +599,8 @@ class Checker {
 
 }  // namespace
 
-Report CheckFolder(const QString& folder, PictureMemo* memo) {
-  Checker checker(folder, memo);
+Report CheckFolder(const QString& folder, Scope scope, PictureMemo* memo) {
+  Checker checker(folder, scope, memo);
   Report report = checker.Run();
   checker.KeepInMemo();
   return report;

@@ -42,6 +42,11 @@ struct Report {
   bool Playable() const;
 };
 
+// How far a check goes: everything, or what decides whether the show can play each slide.
+// The errors alone need no window system objects, so they can be found on any thread; the
+// warnings of fitting and captions measure with the show's own controls.
+enum class Scope { All, Errors };
+
 // The pictures a check found usable, for the next check of the same folder (the preview
 // checks at every save): a picture whose file is still the one examined, by its identity,
 // is not decoded again. Each check keeps the pictures it used, and no others.
@@ -54,7 +59,9 @@ struct PictureMemo {
 };
 
 // Checks the demo folder `folder` (the folder that holds the script, the documents and
-// "daten"). Needs a running application for the caption's fonts, but no display.
-Report CheckFolder(const QString& folder, PictureMemo* memo = nullptr);
+// "daten"). Needs a running application for the caption's fonts, but no display; with
+// Scope::Errors, neither, and it may run on a thread of its own. With `memo`, pictures
+// found usable by the check before are taken from it where their files are unchanged.
+Report CheckFolder(const QString& folder, Scope scope = Scope::All, PictureMemo* memo = nullptr);
 
 }  // namespace checker

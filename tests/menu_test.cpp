@@ -218,7 +218,7 @@ TEST(FailurePathDeathTest, OutOfMemoryWhileReportingEndsWithAFixedText) {
 TEST_F(MenuTest, EndeEndsTheProgramFromMenuAndNotice) {
   WriteDemo(3);
   int ended = 0;
-  platform::SetEndProgramForTesting([&] { ++ended; });
+  platform::SetEndProgramForTesting([&](int) { ++ended; });
   w->Command1_Click(8);
   EXPECT_EQ(ended, 1);
   EXPECT_TRUE(w->Label3->Visible()) << "nothing after the end request runs";

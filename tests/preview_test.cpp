@@ -364,7 +364,7 @@ TEST(PictureMemo, KeepsUnchangedPicturesAndSeesChangedOnes) {
   folder.WriteScript("morvix.dmo",
                      Record("eins.jpg", "12", "", "Eins") + Record("zwei.jpg", "12", "", "Zwei"));
   checker::PictureMemo memo;
-  ASSERT_TRUE(checker::CheckFolder(folder.path(), &memo).findings.empty());
+  ASSERT_TRUE(checker::CheckFolder(folder.path(), checker::Scope::All, &memo).findings.empty());
   const QString eins = QDir::toNativeSeparators(folder.path() + "daten/eins.jpg");
   const QString zwei = QDir::toNativeSeparators(folder.path() + "daten/zwei.jpg");
   ASSERT_EQ(memo.usable.size(), 2u);
@@ -373,7 +373,7 @@ TEST(PictureMemo, KeepsUnchangedPicturesAndSeesChangedOnes) {
 
   // The same name, other bytes: examined again, and found broken.
   folder.WriteBytes("daten/zwei.jpg", "kein Bild");
-  checker::Report report = checker::CheckFolder(folder.path(), &memo);
+  checker::Report report = checker::CheckFolder(folder.path(), checker::Scope::All, &memo);
   EXPECT_EQ(report.failing, std::vector<int>({2}));
   EXPECT_EQ(memo.usable.count(zwei), 0u);
   EXPECT_EQ(memo.usable.at(eins).identity, before);
@@ -381,7 +381,7 @@ TEST(PictureMemo, KeepsUnchangedPicturesAndSeesChangedOnes) {
   // Mended, and the first picture no longer used: kept no longer.
   folder.WritePicture("zwei.jpg", 40, 30);
   folder.WriteScript("morvix.dmo", Record("zwei.jpg", "12", "", "Zwei"));
-  report = checker::CheckFolder(folder.path(), &memo);
+  report = checker::CheckFolder(folder.path(), checker::Scope::All, &memo);
   EXPECT_TRUE(report.failing.empty());
   EXPECT_EQ(memo.usable.count(eins), 0u);
   EXPECT_EQ(memo.usable.count(zwei), 1u);

@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <cstdio>
 
 #include "app/command_line.h"
+#include "platform/application.h"
+#include "platform/files.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -153,6 +162,147 @@ TEST_F(StandTest, PointerHidesOverTheShowOnly) {
   stand->PointerTimeOver();
   stand.reset();  // the program's end shows it again
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// ---- Versions of the demo folder, taken run by run ----
+
+// Demo folders side by side, each a version, and the link "current" that the stand is given.
+class StandVersionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root.isValid());
+    platform::SetProgramFolder(Current());
+  }
+  void TearDown() override {
+    stand.reset();
+    w.reset();
+    platform::SetProgramFolder(QString());
+    platform::SetEndProgramForTesting(nullptr);
+  }
+
+  QString Current() const { return root.filePath("current"); }
+
+  // Version `name` of `slides` slides captioned "<name> 1", ..., each with a picture of its
+  // own; the picture of slide `missing` is not there.
+  void Version(const QString& name, int slides, int missing = 0, const QByteArray& tail = {}) {
+    const QDir dir(root.filePath(name));
+    ASSERT_TRUE(dir.mkpath("daten"));
+    QString script;
+    for (int i = 1; i <= slides; ++i) {
+      const QString picture = QStringLiteral("b%1.jpg").arg(i);
+      script += Record(picture, "12", "", QStringLiteral("%1 %2").arg(name).arg(i));
+      if (i == missing) continue;
+      QImage image(40, 30, QImage::Format_RGB32);
+      image.fill(Qt::blue);
+      ASSERT_TRUE(image.save(dir.filePath("daten/" + picture), "JPG"));
+    }
+    QFile file(dir.filePath("morvix.dmo"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringEncoder("windows-1252").encode(script) + tail);
+  }
+
+  // Points the link "current" at version `name`, in one step, as a fleet's tools do.
+  void Point(const QString& name) {
+    const QString swap = root.filePath("swap");
+    QFile::remove(swap);
+    ASSERT_TRUE(QFile::link(name, swap));
+    ASSERT_EQ(::rename(swap.toLocal8Bit().constData(), Current().toLocal8Bit().constData()), 0);
+  }
+
+  void StartStand() {
+    w = StartedWindow();
+    stand = std::make_unique<Stand>(*w, 60);
+    stand->Start();
+  }
+
+  // Ticks until the show has started a new run; the captions shown on the way.
+  QStringList PlayToNextRun() {
+    QStringList captions;
+    const int run = stand->runs();
+    for (int i = 0; i < 100 && stand->runs() == run; ++i) {
+      w->Timer1->Fire();
+      captions << w->Label1->Caption();
+    }
+    return captions;
+  }
+
+  QString Playing(const QString& name) const {
+    return QDir::toNativeSeparators(QFileInfo(root.filePath(name)).canonicalFilePath()) +
+           platform::Separator();
+  }
+
+  QTemporaryDir root;
+  std::unique_ptr<morvix_demo> w;
+  std::unique_ptr<Stand> stand;
+};
+
+TEST_F(StandVersionTest, LeavesOutTheSlidesThatWouldFailAndNeverStops) {
+  Version("v1", 3, 2);
+  Point("v1");
+  StartStand();
+  EXPECT_EQ(w->List2->ListCount(), 2);
+  EXPECT_EQ(w->Label1->Caption(), "v1 1");
+  EXPECT_EQ(PlayToNextRun(), QStringList({"v1 3", "v1 3", "v1 1"}));
+  EXPECT_FALSE(stand->afterFailureTimer().isActive());
+}
+
+TEST_F(StandVersionTest, TakesANewVersionAtTheNextRunAndNeverMixesTwo) {
+  Version("v1", 3);
+  Version("v2", 2);
+  Point("v1");
+  StartStand();
+  EXPECT_EQ(stand->playing(), Playing("v1"));
+  w->Timer1->Fire();
+  Point("v2");  // during slide 2 of the run
+  EXPECT_EQ(PlayToNextRun(), QStringList({"v1 3", "v1 3", "v2 1"}));
+  EXPECT_EQ(stand->playing(), Playing("v2"));
+  EXPECT_EQ(w->List2->ListCount(), 2);
+}
+
+TEST_F(StandVersionTest, AVersionThatCannotPlayIsNotTaken) {
+  Version("v1", 2);
+  Version("kaputt", 2, 0, "b1.jpg,0");  // a script cut off in its last record
+  Version("leer", 1, 1);                // its only slide fails
+  Point("v1");
+  StartStand();
+  for (const char* broken : {"kaputt", "leer"}) {
+    Point(broken);
+    EXPECT_EQ(PlayToNextRun().last(), "v1 1") << broken;
+    EXPECT_EQ(stand->playing(), Playing("v1")) << broken;
+  }
+  // Once the last version is gone too, nothing is left to play: the program ends with 1.
+  int ended = -1;
+  platform::SetEndProgramForTesting([&](int status) { ended = status; });
+  ASSERT_TRUE(QDir(root.filePath("v1")).removeRecursively());
+  PlayToNextRun();
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(StandVersionTest, AFailureDuringARunShowsTheGroundAndStartsANewRun) {
+  Version("v1", 3);
+  Point("v1");
+  StartStand();
+  // Slide 3's picture goes while slide 1 is up: its slide fails when it comes.
+  ASSERT_TRUE(QFile::remove(root.filePath("v1/daten/b3.jpg")));
+  w->Timer1->Fire();
+  w->Timer1->Fire();
+  EXPECT_TRUE(stand->afterFailureTimer().isActive());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_FALSE(w->Timer1->Enabled());
+  stand->RunAfterFailure();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->List2->ListCount(), 2);  // slide 3 is left out now
+  EXPECT_EQ(w->Label1->Caption(), "v1 1");
+  EXPECT_TRUE(w->Timer1->Enabled());
+}
+
+TEST_F(StandVersionTest, NothingToPlayAtTheStartEndsTheProgramWithOne) {
+  Version("v1", 1, 1);
+  Point("v1");
+  int ended = -1;
+  platform::SetEndProgramForTesting([&](int status) { ended = status; });
+  StartStand();
+  EXPECT_EQ(ended, 1);
 }
 
 TEST(StandlessShow, EndsInTheMenuAsAlways) {

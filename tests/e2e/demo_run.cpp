@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 
 namespace e2e {
@@ -215,7 +216,13 @@ Visitor::~Visitor() {
   return ::testing::AssertionSuccess();
 }
 
+bool Visitor::Signal(int number) const {
+  return Running() && ::kill(static_cast<pid_t>(process_.processId()), number) == 0;
+}
+
 QString Visitor::ErrorOutput() {
+  // What the running program wrote reaches the process object only while it waits.
+  if (Running()) process_.waitForReadyRead(100);
   errors_ += process_.readAllStandardError();
   return QString::fromLocal8Bit(errors_);
 }

@@ -107,6 +107,8 @@ class Visitor {
   // Waits for the program to end on its own; `status` is its exit status.
   ::testing::AssertionResult WaitForExit(int* status, int timeoutMs = 10000);
   bool Running() const { return process_.state() != QProcess::NotRunning; }
+  // Sends the running program a signal, as a service manager or an operator does.
+  bool Signal(int number) const;
   QString ErrorOutput();
 
   const QImage& lastScreen() const { return last_; }

@@ -108,8 +108,10 @@ TEST_F(InstallTest, DesktopEntryAndMetadataPassTheirValidators) {
 // names the installed program; systemd-analyze checks that what it starts is there, so it
 // reads a copy that names the program in the staging folder instead.
 TEST_F(InstallTest, StandEntryAndUnitPassTheirValidators) {
-  const QString entryPath = Installed(QStringLiteral("share/morvix-demo/morvix-demo-endlos.desktop"));
-  const e2e::ToolResult entry = installed::Run(QStringLiteral("desktop-file-validate"), {entryPath});
+  const QString entryPath =
+      Installed(QStringLiteral("share/morvix-demo/morvix-demo-endlos.desktop"));
+  const e2e::ToolResult entry =
+      installed::Run(QStringLiteral("desktop-file-validate"), {entryPath});
   EXPECT_TRUE(entry.ok()) << "desktop-file-validate (desktop-file-utils): "
                           << entry.err.toStdString();
   EXPECT_EQ(entry.out + entry.err, QByteArray());
@@ -121,7 +123,8 @@ TEST_F(InstallTest, StandEntryAndUnitPassTheirValidators) {
   const QStringList lines = unit.split(u'\n');
   for (const QString& line :
        {QStringLiteral("ExecStart=") + kPrefix + QStringLiteral("/bin/morvix-demo --endlos"),
-        QStringLiteral("Restart=always"), QStringLiteral("PartOf=graphical-session.target"),
+        QStringLiteral("Restart=always"), QStringLiteral("Type=notify"),
+        QStringLiteral("WatchdogSec=30"), QStringLiteral("PartOf=graphical-session.target"),
         QStringLiteral("WantedBy=graphical-session.target")}) {
     EXPECT_TRUE(lines.contains(line)) << line.toStdString() << " is not in\n" << unit.toStdString();
   }
@@ -133,8 +136,9 @@ TEST_F(InstallTest, StandEntryAndUnitPassTheirValidators) {
   const QString copy = scratch.filePath(QStringLiteral("morvix-demo-endlos.service"));
   QFile out(copy);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(QString(unit).replace(QStringLiteral("ExecStart=") + kPrefix,
-                                  QStringLiteral("ExecStart=") + staging_->path() + kPrefix)
+  out.write(QString(unit)
+                .replace(QStringLiteral("ExecStart=") + kPrefix,
+                         QStringLiteral("ExecStart=") + staging_->path() + kPrefix)
                 .toUtf8());
   out.close();
   QProcessEnvironment runtime;
