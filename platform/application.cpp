@@ -11,6 +11,13 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <vector>
+#endif
 
 #include "platform/accessibility.h"
 #include "platform/background.h"
@@ -145,6 +152,62 @@ QString Shown(const RuntimeFailure& failure) {
   std::_Exit(1);
 }
 
+#ifndef _WIN32
+// The message box needs file descriptors of its own: the window's shared memory comes from
+// the X server as one, and the box's font and icon files are opened. Where the program had
+// used up what its limit allows (as under `ulimit -n 12`), the box's first paint waited
+// forever for the shared memory, and the visitor saw neither the message nor an end; with
+// two free it showed. Setting some aside at the start was tried: the start itself then
+// lacked them (no font configuration, no text on any button).
+constexpr int kBoxDescriptors = 3;
+
+// How many of `wanted` descriptors are free now: as many are opened as a test, and closed.
+int FreeDescriptors(int wanted) {
+  std::vector<int> probe;
+  for (int i = 0; i < wanted; ++i) {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) break;
+    probe.push_back(fd);
+  }
+  for (const int fd : probe) ::close(fd);
+  return static_cast<int>(probe.size());
+}
+
+bool DescriptorsForTheBox() { return FreeDescriptors(kBoxDescriptors) == kBoxDescriptors; }
+
+// What the program needs free at its start: its connections, locks, threads, the fonts and
+// pictures it opens, and a failure box. With fewer, under `ulimit -n 12` or 14, a thread's
+// event loop could not be made (GLib ends the process) or no font file could be opened (no
+// text on any button).
+constexpr int kStartDescriptors = 16;
+
+// Each window's pixels go to the X server through shared memory that the server hands over
+// as a file descriptor. Where none is free at that moment, the window's paint waits for it
+// forever: under `ulimit -n 12` the main window never came up, or the failure box never
+// did. With a limit this low the pixels go over the connection itself, which needs no
+// descriptor, and which is slower only for the whole-screen paints of a show.
+constexpr rlim_t kFewDescriptors = 64;
+
+int& WithFewDescriptorsInMind(int& argc) {
+  if (const int free = FreeDescriptors(kStartDescriptors); free < kStartDescriptors) {
+    Print(stderr, QStringLiteral("Morvix-Demo: Zu wenige Dateideskriptoren frei (%1, nötig "
+                                 "sind %2; die Grenze setzt \"ulimit -n\"). Das Programm kann "
+                                 "nicht starten.\n")
+                      .arg(free)
+                      .arg(kStartDescriptors));
+    std::_Exit(1);
+  }
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < kFewDescriptors) {
+    qputenv("QT_XCB_NO_MITSHM", "1");
+  }
+  return argc;
+}
+#else
+bool DescriptorsForTheBox() { return true; }
+int& WithFewDescriptorsInMind(int& argc) { return argc; }
+#endif
+
 std::function<void(const RuntimeFailure&)>& FailureOverride() {
   static std::function<void(const RuntimeFailure&)> handler;
   return handler;
@@ -166,7 +229,7 @@ bool& Failed() {
 }  // namespace
 
 Application::Application(int& argc, char** argv, const QString& programName)
-    : QApplication(argc, argv) {
+    : QApplication(WithFewDescriptorsInMind(argc), argv) {
   // Not the application's display name: the window system would append that to every
   // window title, and the titles are the designs' own.
   ProgramName() = programName;
@@ -247,7 +310,8 @@ void Application::Fail(const RuntimeFailure& failure) {
   const QString title = ProgramName();
   const QString message = Shown(failure);
   Print(stderr, title + QStringLiteral(": ") + message + u'\n');
-  QMessageBox::critical(nullptr, title, message);
+  // Without the descriptors a box needs, the message on stderr is the one said.
+  if (DescriptorsForTheBox()) QMessageBox::critical(nullptr, title, message);
   std::exit(1);
 }
 

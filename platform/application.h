@@ -18,7 +18,8 @@ class Application : public QApplication {
   int Run(const std::function<void()>& startUp);
 
   // Reports the failure and ends the process with exit status 1: written to stderr, shown
-  // in a critical message box titled with the program's name.
+  // in a critical message box titled with the program's name. Where the process has not
+  // the file descriptors left that a box needs, stderr alone says it.
   [[noreturn]] static void Fail(const RuntimeFailure& failure);
 };
 

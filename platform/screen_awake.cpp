@@ -16,45 +16,72 @@ void Keep(bool awake) {
 #else
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QGuiApplication>
+#include <QVariantMap>
 #include <optional>
 
 // Xlib's macros (None, Bool, Status, ...) would clash with Qt's names: it comes last.
 #include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
 #include <X11/extensions/scrnsaver.h>
 
 namespace platform::screen_awake {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
-const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 // What a desktop shows when it lists who keeps the screen on.
 const QString kReason = QStringLiteral("Die Vorführung läuft");
-// How long the last word to the desktop may take when the program ends.
-constexpr int kLastCallMs = 1000;
+// The inhibitors' flag for "the session is not to count as idle".
+constexpr uint kIdle = 8;
+// How long a desktop service may take to answer before the next one is asked, its start
+// by the bus included. Nothing waits for it: the show plays on meanwhile, and on X the
+// suspension holds already.
+constexpr int kAskMs = 5000;
+// How long the last word to the desktop may take when the program ends. An inhibition not
+// given back by then goes with the program's bus connection.
+constexpr int kLastCallMs = 500;
 
 Display* XDisplay() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 ? x11->display() : nullptr;
 }
 
-// The X screen saver extension's suspension (version 1.1 and later); counted per client,
-// so it is asked for once and given back once.
-class XSuspension {
+// The X server's own screen saver and display power management.
+class XScreen {
  public:
-  void Set(bool suspend) {
+  // The screen saver extension's suspension (version 1.1 and later); counted per client,
+  // so it is asked for once and given back once. It holds off a saver that is not on yet.
+  void Suspend(bool suspend) {
     if (suspend == suspended_) return;
     Display* display = XDisplay();
     if (!display || !Supported(display)) return;
     XScreenSaverSuspend(display, suspend ? True : False);
     XFlush(display);
     suspended_ = suspend;
+  }
+
+  // A saver that is on now goes off, and a screen that power saving has switched off
+  // comes on, as if the visitor had moved the mouse.
+  static void Wake() {
+    Display* display = XDisplay();
+    if (!display) return;
+    XForceScreenSaver(display, ScreenSaverReset);
+    int event = 0;
+    int error = 0;
+    if (DPMSQueryExtension(display, &event, &error) && DPMSCapable(display)) {
+      CARD16 level = DPMSModeOn;
+      BOOL enabled = False;
+      // Forcing a level while power management is off is an error; the screen is on then.
+      if (DPMSInfo(display, &level, &enabled) && enabled && level != DPMSModeOn) {
+        DPMSForceLevel(display, DPMSModeOn);
+      }
+    }
+    XFlush(display);
   }
 
  private:
@@ -71,64 +98,163 @@ class XSuspension {
   bool suspended_ = false;
 };
 
-// The desktop's screen saver service on the session bus. The inhibition is asked for
-// without waiting, so that a slow or absent service never holds up the show; its cookie
-// gives it back.
+// The desktop services that keep a session from going idle, in the order they are asked:
+// the desktop portal, which every current desktop answers; the screen saver service of
+// KDE, Xfce and others; GNOME's session manager, which GNOME on Wayland honours where it
+// does not honour the screen saver service.
+enum class Way { kPortal, kScreenSaver, kGnome, kNone };
+
+Way After(Way way) { return static_cast<Way>(static_cast<int>(way) + 1); }
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString kGnome = QStringLiteral("org.gnome.SessionManager");
+const QString kGnomePath = QStringLiteral("/org/gnome/SessionManager");
+
+QDBusMessage InhibitCall(Way way) {
+  const QString application = QCoreApplication::applicationName();
+  switch (way) {
+    case Way::kPortal: {
+      QDBusMessage call = QDBusMessage::createMethodCall(
+          kPortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+          QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("Inhibit"));
+      call << QString() << kIdle << QVariantMap{{QStringLiteral("reason"), kReason}};
+      return call;
+    }
+    case Way::kScreenSaver: {
+      QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath,
+                                                         kScreenSaver, QStringLiteral("Inhibit"));
+      call << application << kReason;
+      return call;
+    }
+    case Way::kGnome:
+    case Way::kNone:
+      break;
+  }
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kGnome, kGnomePath, kGnome, QStringLiteral("Inhibit"));
+  call << application << uint(0) << kReason << kIdle;
+  return call;
+}
+
+// An inhibition the desktop has granted: the portal's request handle, or a cookie.
+struct Held {
+  Way way = Way::kNone;
+  QString handle;
+  uint cookie = 0;
+};
+
+QDBusMessage ReleaseCall(const Held& held) {
+  switch (held.way) {
+    case Way::kPortal:
+      return QDBusMessage::createMethodCall(kPortalService, held.handle,
+                                            QStringLiteral("org.freedesktop.portal.Request"),
+                                            QStringLiteral("Close"));
+    case Way::kScreenSaver: {
+      QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath,
+                                                         kScreenSaver, QStringLiteral("UnInhibit"));
+      call << held.cookie;
+      return call;
+    }
+    case Way::kGnome:
+    case Way::kNone:
+      break;
+  }
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kGnome, kGnomePath, kGnome, QStringLiteral("Uninhibit"));
+  call << held.cookie;
+  return call;
+}
+
+// The desktop's services on the session bus. Nothing here waits for an answer while the
+// program runs, so that a slow, silent or absent service never holds up the show; at the
+// end, the inhibition is given back with a short wait at most.
 class DesktopInhibition {
  public:
   void Set(bool inhibit) {
     wanted_ = inhibit;
     if (inhibit) {
-      if (cookie_ || pending_) return;
-      QDBusConnection bus = QDBusConnection::sessionBus();
-      if (!bus.isConnected()) return;
-      QDBusMessage call =
-          QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
-      call << QCoreApplication::applicationName() << kReason;
-      pending_ = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
-      QObject::connect(pending_, &QDBusPendingCallWatcher::finished, qApp,
-                       [this](QDBusPendingCallWatcher* watcher) { Answered(watcher); });
-    } else if (cookie_) {
+      if (held_ || pending_) return;
+      Ask(first_);
+    } else if (held_) {
       Release(false);
     }
   }
 
-  // At the end of the program: the inhibition is given back before the connection goes.
+  // Ends a screen saver that is on, where the desktop has a screen saver service.
+  static void Wake() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaver, kScreenSaverPath, kScreenSaver,
+                                                       QStringLiteral("SimulateUserActivity"));
+    call.setAutoStartService(false);
+    bus.send(call);  // its answer is of no interest
+  }
+
+  // At the end of the program. A question still open is left unanswered: an inhibition
+  // granted after all goes with the program's bus connection.
   void End() {
     wanted_ = false;
     if (pending_) {
-      pending_->waitForFinished();
-      Answered(pending_);
+      QObject::disconnect(pending_, nullptr, qApp, nullptr);
+      delete pending_;
+      pending_ = nullptr;
     }
-    if (cookie_) Release(true);
+    if (held_) Release(true);
   }
 
  private:
-  void Answered(QDBusPendingCallWatcher* watcher) {
+  void Ask(Way way) {
+    if (way == Way::kNone) return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    const QDBusMessage call = InhibitCall(way);
+    pending_ = new QDBusPendingCallWatcher(bus.asyncCall(call, kAskMs), qApp);
+    QObject::connect(pending_, &QDBusPendingCallWatcher::finished, qApp,
+                     [this, way](QDBusPendingCallWatcher* watcher) { Answered(watcher, way); });
+  }
+
+  void Answered(QDBusPendingCallWatcher* watcher, Way way) {
+    watcher->deleteLater();
     if (watcher != pending_) return;
     pending_ = nullptr;
-    const QDBusPendingReply<uint> reply = *watcher;
-    watcher->deleteLater();
-    if (reply.isError()) return;  // no such service: the show plays all the same
-    cookie_ = reply.value();
+    const QDBusMessage reply = watcher->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+      // Not there, or not answering in time: the next one is asked.
+      if (wanted_) Ask(After(way));
+      return;
+    }
+    Held held;
+    held.way = way;
+    if (way == Way::kPortal) {
+      held.handle = qdbus_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
+      if (held.handle.isEmpty()) {
+        if (wanted_) Ask(After(way));
+        return;
+      }
+    } else {
+      held.cookie = reply.arguments().constFirst().toUInt();
+    }
+    first_ = way;  // the one that answers is asked first from now on
+    held_ = held;
     if (!wanted_) Release(false);
   }
 
   void Release(bool wait) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("UnInhibit"));
-    call << *cookie_;
-    cookie_.reset();
+    QDBusMessage call = ReleaseCall(*held_);
+    held_.reset();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (wait) {
       bus.call(call, QDBus::Block, kLastCallMs);
     } else {
-      bus.asyncCall(call);
+      bus.send(call);
     }
   }
 
   bool wanted_ = false;
-  std::optional<uint> cookie_;
+  Way first_ = Way::kPortal;
+  std::optional<Held> held_;
   QDBusPendingCallWatcher* pending_ = nullptr;
 };
 
@@ -138,11 +264,11 @@ struct Awake {
   }
   void End() {
     awake = false;
-    x.Set(false);
+    x.Suspend(false);
     desktop.End();
   }
   bool awake = false;
-  XSuspension x;
+  XScreen x;
   DesktopInhibition desktop;
 };
 
@@ -153,7 +279,12 @@ void Keep(bool awake) {
   static Awake* state = new Awake();  // lives as long as the program
   if (awake == state->awake) return;
   state->awake = awake;
-  state->x.Set(awake);
+  if (awake) {
+    // Play starts: a saver or power saving that set in before is ended first.
+    XScreen::Wake();
+    DesktopInhibition::Wake();
+  }
+  state->x.Suspend(awake);
   state->desktop.Set(awake);
 }
 

@@ -27,7 +27,8 @@ QString Folder() {
 
 // The user and the display, in a form fit for a file name.
 QString Key(const QString& name) {
-  QByteArray place = qgetenv("WAYLAND_DISPLAY") + '|' + qgetenv("DISPLAY") + '|' + qgetenv("USER") +
+  QByteArray place = qgetenv("WAYLAND_DISPLAY") + '|' +
+                     XServer(qEnvironmentVariable("DISPLAY")).toUtf8() + '|' + qgetenv("USER") +
                      qgetenv("USERNAME");
   return name + u'-' +
          QString::fromLatin1(
@@ -35,6 +36,28 @@ QString Key(const QString& name) {
 }
 
 }  // namespace
+
+QString XServer(const QString& display) {
+  // [protocol/][host]:number[.screen]
+  const qsizetype colon = display.lastIndexOf(u':');
+  if (colon < 0) return display;
+  QStringView host = QStringView(display).left(colon);
+  if (host.endsWith(u':')) return display;  // host::number, a DECnet node: taken as it is
+  QStringView protocol;
+  if (const qsizetype slash = host.indexOf(u'/'); slash > 0) {
+    protocol = host.left(slash);
+    host = host.sliced(slash + 1);
+  }
+  QStringView number = QStringView(display).sliced(colon + 1);
+  if (const qsizetype dot = number.indexOf(u'.'); dot >= 0) number = number.left(dot);
+  bool ok = false;
+  const uint server = number.toUInt(&ok);
+  if (!ok) return display;
+  // No host, "unix" or the unix protocol: this machine's local socket. A host, "localhost"
+  // too, is reached over the network and may be another server (as an ssh forwarding is).
+  const bool local = host.isEmpty() || host == u"unix" || protocol == u"unix";
+  return (local ? QString() : host.toString().toLower()) + u':' + QString::number(server);
+}
 
 SingleInstance::SingleInstance(const QString& name)
     : socket_(Folder() + u'/' + Key(name)), lock_(socket_ + QStringLiteral(".lock")) {

@@ -35,6 +35,12 @@ class SingleInstance {
   std::unique_ptr<QLocalServer> server_;
 };
 
+// The X server that a DISPLAY value names, in one spelling for every way of writing it:
+// ":0", ":0.1", "unix:0" and "unix/:0" are all ":0" (a server is one display whichever of
+// its screens is named); "localhost:0" stays "localhost:0", a network connection that may
+// reach another server. A value that is no display name comes back as it is.
+QString XServer(const QString& display);
+
 // Brings a window to the front of the screen and gives it the keyboard.
 void BringToFront(QWidget* window);
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QThread>
+#include <iostream>
 #include <vector>
 
 #include "tests/e2e/checks.h"
@@ -278,6 +279,53 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailureFreezeTest,
                          ::testing::Values(FreezeCase{"RaisedByTheTick", false},
                                            FreezeCase{"RaisedByWeiter", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Few file descriptors left (`ulimit -n`): the program either says at its start that it
+// cannot run with so few, or its failure at slide 2 (or earlier, where the script itself
+// cannot be opened) reaches its message: in the box, or where no box can be built, on
+// stderr alone. Either way it ends with status 1, and never waits without a box.
+class DescriptorLimitTest : public Scenario, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DescriptorLimitTest, FailureReachesItsMessageAndTheProgramEnds) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, Qt::red));
+  ASSERT_TRUE(folder_.WriteScript(kRot + kFehlt));
+  const bool started = visitor_->Start(
+      QStringLiteral("/bin/bash"),
+      {QStringLiteral("-c"), QStringLiteral("ulimit -n %1 && exec \"$0\"").arg(GetParam()),
+       folder_.executable()});
+  if (started) {
+    // The buttons may lack their text (no font file could be opened): pressed blind, each
+    // while the program still runs without a box.
+    Window box;
+    const auto boxOrEnd = [&](int ms) {
+      return PollUntil(
+          [&] {
+            return !visitor_->Running() || visitor_->WaitForWindow(kFailureTitle, true, &box, 0);
+          },
+          ms);
+    };
+    for (const QRect& button : {places::kDemo, places::kStarten, places::kVor}) {
+      if (boxOrEnd(1500)) break;
+      ASSERT_TRUE(visitor_->Press(button));
+    }
+    ASSERT_TRUE(boxOrEnd(20000)) << "the program waits without a box";
+    const bool boxShown = visitor_->Running();
+    if (boxShown) {
+      ASSERT_TRUE(ClosedAndEnded(*display_, *visitor_, box));
+    }
+    std::cout << (boxShown ? "said in the box\n" : "said on stderr alone\n");
+  }
+  int status = -1;
+  ASSERT_TRUE(visitor_->WaitForExit(&status)) << "neither a window nor an end";
+  EXPECT_EQ(status, 1);
+  const QString said = visitor_->ErrorOutput();
+  EXPECT_TRUE(started ? said.contains(u'"' + folder_.programFolder() + u'/')
+                      : said.startsWith(QStringLiteral("Morvix-Demo: Zu wenige Dateideskriptoren")))
+      << said.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DescriptorLimitTest, ::testing::Values(12, 16, 20, 24, 32));
 
 }  // namespace
 }  // namespace e2e

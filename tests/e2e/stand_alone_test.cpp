@@ -341,9 +341,15 @@ TEST(ManyStands, EachTakesEveryNewVersionAtItsNextRunAndNeverMixesTwo) {
       ASSERT_TRUE(shows(stand, k, 1)) << "stand " << s << ", version " << k;
     }
   }
+  // Nothing failed: standard error says only which version each stand took, once each.
   for (Stand& stand : stands) {
     EXPECT_TRUE(stand.visitor->Running());
-    EXPECT_EQ(stand.visitor->ErrorOutput(), QString());
+    QStringList expected;
+    for (int k = 2; k <= kVersions; ++k) {
+      expected << QStringLiteral("Morvix-Demo: Die Vorführung zeigt von jetzt an \"%1\".")
+                      .arg(QDir(root.filePath(QStringLiteral("v%1").arg(k))).canonicalPath());
+    }
+    EXPECT_EQ(stand.visitor->ErrorOutput().split(u'\n', Qt::SkipEmptyParts), expected);
   }
 }
 

@@ -1,7 +1,10 @@
 // The show in its real setting: left alone on a screen whose saver would set in, played
 // unattended on a stand (--endlos), and started a second time by an impatient visitor.
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
+#include <csignal>
+#include <iostream>
 
 #include "tests/e2e/checks.h"
 #include "tests/e2e/places.h"
@@ -63,15 +66,17 @@ TEST_F(ScreenAwakeTest, SaverStaysOffWhilePlayingAndComesOnWhenPaused) {
   EXPECT_TRUE(SaverComesOn(x, 6000)) << "the screen saver stayed off with the show paused";
 }
 
-// A desktop's screen saver service on a session bus of the test's own.
+// A desktop's services that keep the screen awake, on a session bus of the test's own:
+// `services` as screen_saver_service.py takes them (by default the screen saver service).
 class ScreenSaverService {
  public:
-  explicit ScreenSaverService(const VirtualDisplay& display) {
+  explicit ScreenSaverService(const VirtualDisplay& display, const QStringList& services = {}) {
     process_.setProcessEnvironment(display.Environment());
     process_.setChildProcessModifier(EndWithTheTest);
-    process_.start(
-        QStringLiteral("dbus-run-session"),
-        {QStringLiteral("--"), kPython, QStringLiteral(MORVIX_SCREEN_SAVER_SERVICE_SCRIPT)});
+    process_.start(QStringLiteral("dbus-run-session"),
+                   QStringList{QStringLiteral("--"), kPython,
+                               QStringLiteral(MORVIX_SCREEN_SAVER_SERVICE_SCRIPT)} +
+                       services);
     if (!process_.waitForStarted(10000)) return;
     PollUntil([&] {
       process_.waitForReadyRead(100);
@@ -116,41 +121,44 @@ class ScreenSaverService {
   QString address_;
 };
 
+const QString kWake = QStringLiteral("SimulateUserActivity");
+const QString kInhibit = QStringLiteral("Inhibit %1 morvix-demo|Die Vorführung läuft");
+const QString kUnInhibit = QStringLiteral("UnInhibit %1");
+
 TEST_F(ScreenAwakeTest, DesktopServiceIsAskedWhilePlayingAndReleasedAfter) {
   ScreenSaverService service(*display_);
   ASSERT_FALSE(service.address().isEmpty()) << service.failure().toStdString();
   visitor_->environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), service.address());
   ASSERT_TRUE(visitor_->Start());
-  const QString inhibit = QStringLiteral("Inhibit %1 morvix-demo|Die Vorführung läuft");
-  const QString unInhibit = QStringLiteral("UnInhibit %1");
 
+  // Each start of play wakes the screen, then holds it awake.
   ASSERT_NO_FATAL_FAILURE(StartShow());
-  EXPECT_EQ(service.Calls(1), QStringList({inhibit.arg(41)}));
+  EXPECT_EQ(service.Calls(2), QStringList({kWake, kInhibit.arg(41)}));
   ASSERT_TRUE(visitor_->Press(places::kStop));
-  EXPECT_EQ(service.Calls(2).value(1), unInhibit.arg(41)) << "at STOP";
+  EXPECT_EQ(service.Calls(3).value(2), kUnInhibit.arg(41)) << "at STOP";
   ASSERT_TRUE(visitor_->Press(places::kStop));  // now "weiter"
-  EXPECT_EQ(service.Calls(3).value(2), inhibit.arg(42)) << "at weiter";
+  EXPECT_EQ(service.Calls(5).mid(3), QStringList({kWake, kInhibit.arg(42)})) << "at weiter";
   ASSERT_TRUE(visitor_->Press(places::kShowAbbrechen));
-  EXPECT_EQ(service.Calls(4).value(3), unInhibit.arg(42)) << "at abbrechen";
+  EXPECT_EQ(service.Calls(6).value(5), kUnInhibit.arg(42)) << "at abbrechen";
   ASSERT_TRUE(visitor_->WaitForScreen(MenuShown));
 
   // To the end of the show, as fast as it goes: three slides at a second each.
   ASSERT_NO_FATAL_FAILURE(StartShow());
-  EXPECT_EQ(service.Calls(5).value(4), inhibit.arg(43));
+  EXPECT_EQ(service.Calls(8).mid(6), QStringList({kWake, kInhibit.arg(43)}));
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(visitor_->Press(places::kSchneller));
   ASSERT_TRUE(visitor_->WaitForScreen(MenuShown, 20000));
-  EXPECT_EQ(service.Calls(6).value(5), unInhibit.arg(43)) << "at the end of the show";
+  EXPECT_EQ(service.Calls(9).value(8), kUnInhibit.arg(43)) << "at the end of the show";
 
   // The program ends while a show plays: through the main window's close box.
   ASSERT_NO_FATAL_FAILURE(StartShow());
-  EXPECT_EQ(service.Calls(7).value(6), inhibit.arg(44));
+  EXPECT_EQ(service.Calls(11).mid(9), QStringList({kWake, kInhibit.arg(44)}));
   XSession x(display_->name());
   ASSERT_TRUE(x.AskToClose(visitor_->mainWindow().id));
   int status = -1;
   ASSERT_TRUE(visitor_->WaitForExit(&status));
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(service.Calls(8).value(7), unInhibit.arg(44)) << "at the end of the program";
-  EXPECT_EQ(service.Calls(9, 500).size(), 8) << "calls after the end";
+  EXPECT_EQ(service.Calls(12).value(11), kUnInhibit.arg(44)) << "at the end of the program";
+  EXPECT_EQ(service.Calls(13, 500).size(), 12) << "calls after the end";
 }
 
 TEST_F(ScreenAwakeTest, EndFromTheMenuLeavesNothingHeld) {
@@ -165,10 +173,148 @@ TEST_F(ScreenAwakeTest, EndFromTheMenuLeavesNothingHeld) {
   int status = -1;
   ASSERT_TRUE(visitor_->WaitForExit(&status));
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(service.Calls(3, 1000),
-            QStringList({QStringLiteral("Inhibit 41 morvix-demo|Die Vorführung läuft"),
-                         QStringLiteral("UnInhibit 41")}));
+  EXPECT_EQ(service.Calls(4, 1000), QStringList({kWake, kInhibit.arg(41), kUnInhibit.arg(41)}));
 }
+
+// Which desktop service holds the screen awake: the first of the portal, the screen saver
+// service and GNOME's session manager that answers.
+struct Desktop {
+  const char* name;
+  QStringList services;  // as the stand-in takes them
+  QStringList atPlay;    // the calls when play starts
+  QString atEnd;         // the call when the program ends
+};
+
+void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
+
+const QString kPortalInhibit = QStringLiteral("portal.Inhibit %1 8|Die Vorführung läuft");
+const QString kGnomeInhibit = QStringLiteral("gnome.Inhibit %1 morvix-demo|8|Die Vorführung läuft");
+
+class DesktopServiceTest : public ScreenAwakeTest, public ::testing::WithParamInterface<Desktop> {};
+
+TEST_P(DesktopServiceTest, FirstThatAnswersHoldsTheScreenAwake) {
+  const Desktop& d = GetParam();
+  ScreenSaverService service(*display_, d.services);
+  ASSERT_FALSE(service.address().isEmpty()) << service.failure().toStdString();
+  visitor_->environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), service.address());
+  ASSERT_TRUE(visitor_->Start());
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  // A silent service is given up after a few seconds.
+  EXPECT_EQ(service.Calls(d.atPlay.size(), 15000), d.atPlay);
+  XSession x(display_->name());
+  ASSERT_TRUE(x.AskToClose(visitor_->mainWindow().id));
+  int status = -1;
+  ASSERT_TRUE(visitor_->WaitForExit(&status));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(service.Calls(d.atPlay.size() + 1), d.atPlay + QStringList{d.atEnd});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, DesktopServiceTest,
+    ::testing::Values(
+        Desktop{"AllThree",
+                {"portal", "screensaver", "gnome"},
+                {kWake, kPortalInhibit.arg(1)},
+                QStringLiteral("portal.Close 1")},
+        Desktop{
+            "NoPortal", {"screensaver", "gnome"}, {kWake, kInhibit.arg(41)}, kUnInhibit.arg(41)},
+        Desktop{
+            "GnomeAlone", {"gnome"}, {kGnomeInhibit.arg(71)}, QStringLiteral("gnome.Uninhibit 71")},
+        Desktop{"SilentPortal",
+                {"portal:silent", "gnome"},
+                {kPortalInhibit.arg(1), kGnomeInhibit.arg(71)},
+                QStringLiteral("gnome.Uninhibit 71")}),
+    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
+
+// A service that accepts a call and never answers holds up neither the show nor the end.
+// Its answer would come after the bus's own time limit of 25 s; the program ends long before.
+// How the program is asked to end: "Ende" in the menu after "abbrechen", the window's close
+// box, or a service manager's stop.
+enum class Ending { kEnde, kClose, kSigterm };
+
+struct SilentEnd {
+  const char* name;
+  QStringList services;
+  Ending end;
+  QStringList calls;  // what the service has been asked by the end, in this order
+  bool released;      // whether the last of them gives the inhibition back
+};
+
+void PrintTo(const SilentEnd& end, std::ostream* out) { *out << end.name; }
+
+class SilentServiceTest : public ScreenAwakeTest,
+                          public ::testing::WithParamInterface<SilentEnd> {};
+
+TEST_P(SilentServiceTest, EndsAtOnceWithStatusZero) {
+  const SilentEnd& c = GetParam();
+  ScreenSaverService service(*display_, c.services);
+  ASSERT_FALSE(service.address().isEmpty()) << service.failure().toStdString();
+  visitor_->environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), service.address());
+  ASSERT_TRUE(visitor_->Start());
+  ASSERT_NO_FATAL_FAILURE(StartShow());
+  service.Calls(2);
+  if (c.end == Ending::kEnde) {
+    ASSERT_TRUE(visitor_->Press(places::kShowAbbrechen));
+    ASSERT_TRUE(visitor_->WaitForScreen(MenuShown));
+    ASSERT_TRUE(visitor_->Press(places::kEnde));
+  } else if (c.end == Ending::kClose) {
+    XSession x(display_->name());
+    ASSERT_TRUE(x.AskToClose(visitor_->mainWindow().id));
+  } else {
+    ASSERT_TRUE(visitor_->Signal(SIGTERM));
+  }
+  QElapsedTimer ended;
+  ended.start();
+  int status = -1;
+  ASSERT_TRUE(visitor_->WaitForExit(&status, 5000)) << "held up by the silent service";
+  EXPECT_EQ(status, 0) << visitor_->ErrorOutput().toStdString();
+  std::cout << "ended " << ended.elapsed() << " ms after it was asked to\n";
+  const QStringList calls = service.Calls(c.calls.size() + 1, 500);
+  EXPECT_EQ(calls.mid(0, c.calls.size()), c.calls);
+  // Where the service never answered, its question was open at the end (a later one to
+  // another service may have followed); else this test would prove nothing.
+  if (!c.released) {
+    for (const QString& call : calls) {
+      EXPECT_FALSE(call.contains(QStringLiteral("Close")) ||
+                   call.contains(QStringLiteral("ninhibit"), Qt::CaseInsensitive))
+          << call.toStdString();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Silent, SilentServiceTest,
+                         ::testing::Values(
+                             // Every service silent: a question is still open at the end.
+                             SilentEnd{"EndeAllSilent",
+                                       {"portal:silent", "screensaver:silent", "gnome:silent"},
+                                       Ending::kEnde,
+                                       {kWake, kPortalInhibit.arg(1)},
+                                       false},
+                             SilentEnd{"CloseAllSilent",
+                                       {"portal:silent", "screensaver:silent", "gnome:silent"},
+                                       Ending::kClose,
+                                       {kWake, kPortalInhibit.arg(1)},
+                                       false},
+                             SilentEnd{"SigtermAllSilent",
+                                       {"portal:silent", "screensaver:silent", "gnome:silent"},
+                                       Ending::kSigterm,
+                                       {kWake, kPortalInhibit.arg(1)},
+                                       false},
+                             // The inhibition granted, the program ends while it holds it, the
+                             // release is never answered.
+                             SilentEnd{"CloseReleaseUnanswered",
+                                       {"screensaver:late"},
+                                       Ending::kClose,
+                                       {kWake, kInhibit.arg(41), kUnInhibit.arg(41)},
+                                       true},
+                             SilentEnd{"SigtermReleaseUnanswered",
+                                       {"screensaver:late"},
+                                       Ending::kSigterm,
+                                       {kWake, kInhibit.arg(41), kUnInhibit.arg(41)},
+                                       true}),
+                         [](const ::testing::TestParamInfo<SilentEnd>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- The unattended show on a stand ---------------------------------------------------
 
@@ -293,6 +439,22 @@ TEST_F(StandTest, ScreenSaverStaysOff) {
   EXPECT_FALSE(SaverComesOn(x, 7000));
 }
 
+// A saver that came on while the menu waited goes off when the show starts again by itself:
+// no input wakes the screen then, the program does.
+TEST_F(StandTest, SaverThatCameOnInTheMenuGoesOffWhenTheShowStarts) {
+  ASSERT_TRUE(WaitFor(SlideColour(kRed)));
+  ASSERT_TRUE(display_->Key(ground_.id, QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor(MenuShown));
+  XSession x(display_->name());
+  ASSERT_TRUE(x.connected());
+  ASSERT_TRUE(display_->Run(QStringLiteral("xset"), {"s", "activate"}).ok());
+  ASSERT_TRUE(SaverComesOn(x, 2000)) << "xset s activate did not turn the saver on";
+  // The idle time of 3 s starts the show again.
+  EXPECT_TRUE(PollUntil([&] { return !x.SaverActive(); }, 10000))
+      << "the saver stayed on when the show started";
+  EXPECT_TRUE(WaitFor(SlideColour(kRed)));
+}
+
 // The program under a real window manager (openbox).
 class UnderOpenbox : public Scenario {
  protected:
@@ -408,6 +570,24 @@ TEST_F(OneProgramTest, SecondStartEndsWithOneWindowLeft) {
       RunTool(folder_.executable(), {QStringLiteral("--version")}, visitor_->environment());
   EXPECT_TRUE(version.ok());
   EXPECT_TRUE(version.out.startsWith("Morvix-Demo 3.00"));
+}
+
+// However the display is spelt, it is the one display: a second start ends.
+TEST_F(OneProgramTest, EverySpellingOfTheDisplayIsTheSameDisplay) {
+  ASSERT_TRUE(visitor_->Start());
+  const QString number = display_->name().section(u':', 1);
+  for (const QString& spelling :
+       {QStringLiteral(":%1.0"), QStringLiteral("unix:%1"), QStringLiteral("unix:%1.0")}) {
+    QProcessEnvironment environment = visitor_->environment();
+    environment.insert(QStringLiteral("DISPLAY"), spelling.arg(number));
+    const ToolResult second = RunTool(folder_.executable(), {}, environment, 15000);
+    ASSERT_TRUE(second.finished) << "the second start on " << spelling.toStdString()
+                                 << " did not end";
+    EXPECT_EQ(second.exitCode, 0) << second.err.constData();
+  }
+  int windows = 0;
+  for (const Window& w : display_->VisibleWindows()) windows += w.title.startsWith(kMainTitle);
+  EXPECT_EQ(windows, 1);
 }
 
 // A program killed while it runs leaves its lock and socket behind: the next start is the
