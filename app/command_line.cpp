@@ -14,6 +14,9 @@ Request Parse(const QStringList& arguments) {
   bool endlos = false;
   bool idleGiven = false;
   int idleSeconds = kDefaultIdleSeconds;
+  bool vorschau = false;
+  bool slideGiven = false;
+  int slide = 1;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     const bool hasValue = i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-');
@@ -29,6 +32,25 @@ Request Parse(const QStringList& arguments) {
       if (!hasValue) return usageError(QStringLiteral("--ordner braucht einen Ordner."));
       action = Action::Play;
       request.folder = arguments[++i];
+    } else if (argument == u"--vorschau") {
+      if (!hasValue) return usageError(QStringLiteral("--vorschau braucht einen Ordner."));
+      action = Action::Play;
+      vorschau = true;
+      request.folder = arguments[++i];
+    } else if (argument == u"--folie") {
+      if (i + 1 >= arguments.size()) {
+        return usageError(QStringLiteral("--folie braucht die Nummer einer Folie."));
+      }
+      const QString value = arguments[++i];
+      bool number = false;
+      slide = value.toInt(&number);
+      if (!number || slide < 1) {
+        return usageError(
+            QStringLiteral("--folie braucht die Nummer einer Folie ab 1, nicht \"%1\".")
+                .arg(value));
+      }
+      slideGiven = true;
+      continue;
     } else if (argument == u"--endlos") {
       endlos = true;
       continue;
@@ -63,8 +85,16 @@ Request Parse(const QStringList& arguments) {
   if (endlos && request.action != Action::Play) {
     return usageError(QStringLiteral("--endlos gilt nur für die Vorführung."));
   }
+  if (slideGiven && !vorschau) {
+    return usageError(QStringLiteral("--folie gilt nur zusammen mit --vorschau."));
+  }
+  if (vorschau && endlos) {
+    return usageError(QStringLiteral("--endlos und --vorschau gehen nicht zusammen."));
+  }
   request.endlos = endlos;
   request.ruhezeit = idleSeconds;
+  request.vorschau = vorschau;
+  request.folie = slide;
   return request;
 }
 
@@ -82,6 +112,10 @@ QString Usage() {
       "                      von vorn; \"Ende\" beendet das Programm\n"
       "  --ruhezeit SEKUNDEN nur mit --endlos: nach so vielen Sekunden ohne Eingabe im Menü\n"
       "                      oder im Info-Fenster beginnt die Vorführung wieder (Vorgabe 60)\n"
+      "  --vorschau ORDNER   Vorschau für Autoren: zeigt die Demo aus ORDNER und liest sie\n"
+      "                      bei jedem Speichern neu, an derselben Folie; das Fenster\n"
+      "                      \"Prüfbericht\" daneben listet, was die Prüfung findet\n"
+      "  --folie N           nur mit --vorschau: bei Folie N beginnen (Vorgabe 1)\n"
       "  --version           Programmname und Version zeigen\n"
       "  --help              diesen Text zeigen\n"
       "\n"

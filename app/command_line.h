@@ -23,6 +23,10 @@ struct Request {
   // which it comes back from the menu.
   bool endlos = false;
   int ruhezeit = kDefaultIdleSeconds;
+  // --vorschau ORDNER: the publisher's preview of ORDNER (then in `folder`); --folie: the
+  // slide it opens at.
+  bool vorschau = false;
+  int folie = 1;
 };
 
 // Reads the arguments after the program's name.

@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/morvix_demo.h"
+#include "app/preview.h"
 #include "app/stand.h"
 #include "assets/builtin.h"
 #include "platform/application.h"
@@ -160,7 +161,26 @@ int Main(int argc, char** argv) {
   // One program on a display: a second start brings the first one's window to the front.
   platform::SingleInstance instance(QStringLiteral("morvix-demo"));
   if (!instance.First()) return 0;
-  return RunProgram(app, ShowStart{request.endlos, request.ruhezeit}, &instance);
+  ShowStart start{request.endlos, request.ruhezeit, std::nullopt};
+  if (request.vorschau) {
+    start.preview.emplace();
+    start.preview->folder = platform::ProgramFolder();
+    start.preview->slide = request.folie;
+    start.preview->report =
+        checker::CheckFolder(start.preview->folder, checker::Scope::All, &start.preview->memo);
+    // A slide beyond the end of a script that was read whole is a slip of the caller's.
+    if (const checker::Report& report = start.preview->report;
+        report.scriptWhole && request.folie > report.slides) {
+      command_line::Request wrong = request;
+      wrong.error = QStringLiteral("--folie %1: Das Demo-Skript in \"%2\" hat nur %3 Folien.")
+                        .arg(request.folie)
+                        .arg(request.folder)
+                        .arg(report.slides);
+      Print(stderr, UsageError(wrong));
+      return 2;
+    }
+  }
+  return RunProgram(app, start, &instance);
 }
 
 int RunProgram(platform::Application& app, const ShowStart& start,
@@ -169,6 +189,7 @@ int RunProgram(platform::Application& app, const ShowStart& start,
   platform::WarmUpFonts({QStringLiteral("Arial"), QStringLiteral("MS Sans Serif")});
   std::unique_ptr<morvix_demo> window;
   std::unique_ptr<Stand> stand;
+  std::unique_ptr<Preview> preview;
   // A service manager's stop and Ctrl+C end the program as "Ende" does: the screen is let
   // rest, and the lock and the socket of the one program on the display go.
   platform::system_signals::OnEnd([] { platform::EndProgram(); });
@@ -181,6 +202,10 @@ int RunProgram(platform::Application& app, const ShowStart& start,
       platform::system_signals::OnReload(
           [&stand] { platform::RunHandler([&stand] { stand->Reload(); }); });
       stand->Start();
+    } else if (start.preview) {
+      preview = std::make_unique<Preview>(*window, start.preview->folder, start.preview->slide,
+                                          start.preview->report, start.preview->memo);
+      preview->Start();
     } else {
       window->show();
     }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <optional>
+
+#include "show/checker.h"
+
 namespace platform {
 class Application;
 class SingleInstance;
@@ -14,6 +19,14 @@ int Main(int argc, char** argv);
 struct ShowStart {
   bool unattended = false;
   int idleSeconds = 60;
+  // The publisher's preview: its folder, the slide it opens at and the folder's check.
+  struct Preview {
+    QString folder;
+    int slide = 1;
+    checker::Report report;
+    checker::PictureMemo memo;  // the pictures that check found usable
+  };
+  std::optional<Preview> preview;
 };
 
 // Program start of the show: creates the main window from its design, runs its load event,

@@ -128,12 +128,13 @@ class Checker {
  public:
   // The folder is taken as an absolute path, as the show takes its program folder: paths
   // inside it are then named relative to it however it was given.
-  Checker(const QString& folder, Scope scope)
+  Checker(const QString& folder, Scope scope, PictureMemo* memo)
       : scope_(scope),
         given_(folder),
         folder_(
             platform::WithTrailingSeparator(QDir::toNativeSeparators(QDir(folder).absolutePath()))),
-        datenpfad_(folder_ + demo::kDataFolder + platform::Separator()) {}
+        datenpfad_(folder_ + demo::kDataFolder + platform::Separator()),
+        memo_(memo) {}
 
   Report Run() {
     if (!FolderThere()) return std::move(report_);
@@ -466,6 +467,11 @@ class Checker {
     // cannot open, a picture it refuses for its cost or that does not decode whole is an
     // error here too, and the show stops at the first slide that shows it. Every pixel is
     // decoded, at an eighth of the size where the format makes that cheap.
+    if (const platform::Picture held = Remembered(path); !held.isNull()) {
+      picture->usable = true;
+      picture->picture = held;
+      return;
+    }
     QString why;
     const platform::Picture header = platform::Picture::Open(path, &why);
     if (header.isNull() || !header.Decode(QSize(std::max(1, header.size().width() / 8),
@@ -478,11 +484,31 @@ class Checker {
       return;
     }
     header.releasePixels();
+    if (memo_) usableNow_[path] = {header, header.identity()};
     header.closeFile();
     picture->usable = true;
     picture->picture = header;
   }
 
+  // A picture found usable by the check before, whose file is still the one it examined.
+  platform::Picture Remembered(const QString& path) {
+    if (!memo_) return {};
+    const auto held = memo_->usable.find(path);
+    if (held == memo_->usable.end()) return {};
+    QString why;
+    const platform::OpenFile file = platform::OpenFile::Open(path, &why);
+    if (!file.isOpen() || file.identity() != held->second.identity) return {};
+    usableNow_[path] = held->second;
+    return held->second.header;
+  }
+
+ public:
+  // The memo keeps the pictures of this check, and no others.
+  void KeepInMemo() {
+    if (memo_) memo_->usable = std::move(usableNow_);
+  }
+
+ private:
   void ReportScaled(const Slide& slide, const PictureFile& picture,
                     const fitting::Placement& place) {
     if (picture.slides.size() > 1) return;  // said at its first slide
@@ -553,6 +579,8 @@ class Checker {
   QString given_;  // the folder as the caller named it
   QString folder_;
   QString datenpfad_;
+  PictureMemo* memo_ = nullptr;
+  std::map<QString, PictureMemo::Usable> usableNow_;
   QString scriptName_ = demo::kScript;
   bool scriptRead_ = false;
   script::Ending ending_;
@@ -575,6 +603,11 @@ class Checker {
 
 }  // namespace
 
-Report CheckFolder(const QString& folder, Scope scope) { return Checker(folder, scope).Run(); }
+Report CheckFolder(const QString& folder, Scope scope, PictureMemo* memo) {
+  Checker checker(folder, scope, memo);
+  Report report = checker.Run();
+  checker.KeepInMemo();
+  return report;
+}
 
 }  // namespace checker

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <vector>
+
+#include "platform/files.h"
+#include "platform/picture.h"
 
 // Checks a demo folder before it ships: reads its script with the show's reader, takes
 // each slide back out of its slide line as the show does, fits its picture with the show's
@@ -43,9 +47,21 @@ struct Report {
 // warnings of fitting and captions measure with the show's own controls.
 enum class Scope { All, Errors };
 
+// The pictures a check found usable, for the next check of the same folder (the preview
+// checks at every save): a picture whose file is still the one examined, by its identity,
+// is not decoded again. Each check keeps the pictures it used, and no others.
+struct PictureMemo {
+  struct Usable {
+    platform::Picture header;         // its file closed
+    platform::FileIdentity identity;  // of the file examined
+  };
+  std::map<QString, Usable> usable;  // by path
+};
+
 // Checks the demo folder `folder` (the folder that holds the script, the documents and
 // "daten"). Needs a running application for the caption's fonts, but no display; with
-// Scope::Errors, neither, and it may run on a thread of its own.
-Report CheckFolder(const QString& folder, Scope scope = Scope::All);
+// Scope::Errors, neither, and it may run on a thread of its own. With `memo`, pictures
+// found usable by the check before are taken from it where their files are unchanged.
+Report CheckFolder(const QString& folder, Scope scope = Scope::All, PictureMemo* memo = nullptr);
 
 }  // namespace checker
