@@ -346,8 +346,10 @@ void WatchThreadStarts(QtMsgType type, const QMessageLogContext& context, const 
 }  // namespace
 
 void EndUnlessThreadsCanStart() {
+#ifndef _WIN32
   // The connection's thread, the session bus's and one for work in the background, alive at
-  // once.
+  // once. A limit on the user's processes (ulimit -u) is a matter of POSIX systems; on
+  // Windows (_WIN32) threads are not counted against one.
   constexpr int kThreadsNeeded = 3;
   std::atomic<bool> go{false};
   std::vector<std::thread> started;
@@ -364,6 +366,7 @@ void EndUnlessThreadsCanStart() {
   go = true;
   for (std::thread& thread : started) thread.join();
   if (refused) EndThreadRefused();
+#endif
   // The limit counts all the user's processes: what was free now may be taken by the time
   // Qt starts its threads.
   HandlerBeforeThreadWatch() = qInstallMessageHandler(WatchThreadStarts);

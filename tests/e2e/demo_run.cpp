@@ -239,7 +239,7 @@ void Scenario::Open(QSize screen) {
 void Scenario::TearDown() {
   // A sound run, still going or ended with status 0, says nothing on standard error: no word
   // of Qt's or of a library's.
-  if (visitor_ && (visitor_->Running() || visitor_->EndedWell())) {
+  if (visitor_ && !visitor_->errorsExpected() && (visitor_->Running() || visitor_->EndedWell())) {
     EXPECT_EQ(visitor_->ErrorOutput(), QString()) << "a sound run wrote to standard error";
   }
   if (!HasFailure()) return;

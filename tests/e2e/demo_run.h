@@ -107,6 +107,10 @@ class Visitor {
   // Waits for the program to end on its own; `status` is its exit status.
   ::testing::AssertionResult WaitForExit(int* status, int timeoutMs = 10000);
   bool Running() const { return process_.state() != QProcess::NotRunning; }
+  // The program is meant to write to standard error here (a stand's findings): the check
+  // that a sound run says nothing there is left out.
+  void ExpectErrorOutput() { errorsExpected_ = true; }
+  bool errorsExpected() const { return errorsExpected_; }
   // Sends the running program a signal, as a service manager or an operator does.
   bool Signal(int number) const;
   // Whether the program ran and ended with status 0.
@@ -125,6 +129,7 @@ class Visitor {
   QString workingDirectory_;
   QProcess process_;
   QByteArray errors_;
+  bool errorsExpected_ = false;
   Window main_;
   QImage last_;
 };

@@ -79,6 +79,7 @@ TEST_F(StandAloneTest, ASlideThatWouldFailIsLeftOutAndSaidOncePerVersion) {
                                   Record(QStringLiteral("gruen.jpg"), QStringLiteral("Grün"))));
   ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, kRed));
   ASSERT_TRUE(folder_.WritePicture(QStringLiteral("gruen.jpg"), {400, 300}, kGreen));
+  visitor_->ExpectErrorOutput();
   ASSERT_TRUE(StartStand());
   for (int run = 0; run < 3; ++run) {
     ASSERT_TRUE(WaitFor(SlideColour(kRed))) << "run " << run;
@@ -101,6 +102,7 @@ TEST_F(StandAloneTest, APictureGoneDuringARunGivesANewRunAndNoBox) {
   ASSERT_TRUE(folder_.WritePicture(QStringLiteral("rot.jpg"), {400, 300}, kRed));
   ASSERT_TRUE(folder_.WritePicture(QStringLiteral("gruen.jpg"), {400, 300}, kGreen));
   ASSERT_TRUE(folder_.WritePicture(QStringLiteral("blau.jpg"), {400, 300}, kBlue));
+  visitor_->ExpectErrorOutput();
   ASSERT_TRUE(StartStand());
   ASSERT_TRUE(WaitFor(SlideColour(kRed)));
   ASSERT_TRUE(QFile::remove(folder_.programFolder() + QStringLiteral("/daten/gruen.jpg")));
