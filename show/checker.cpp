@@ -257,7 +257,11 @@ class Checker {
           slide.lines = lines;
           slide.name = slide::TrimSpaces(platform::windows1252::Decode(fields[0])).toString();
           slide.sizeText = slide::TrimSpaces(platform::windows1252::Decode(fields[3])).toString();
-          slide.shown = slide::ParseLine(slide::BuildLine(record, fields));
+          // Whether a slide can be played does not depend on its caption: a check for that
+          // alone does not hold it, which for a caption of megabytes is most of the memory.
+          slide::Record taken = fields;
+          if (scope_ == Scope::Errors) taken[9] = {};
+          slide.shown = slide::ParseLine(slide::BuildLine(record, taken));
           for (int i = 0; i < slide::kFieldsPerRecord; ++i) {
             if (LooksLikeUtf8(fields[i])) {
               AtField(slide, i + 1, Severity::Warning,
