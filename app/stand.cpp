@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "app/command_line.h"
 #include "app/morvix_demo.h"
@@ -15,10 +16,16 @@
 #include "platform/single_instance.h"
 #include "platform/terminal.h"
 #include "show/demo_folder.h"
+#include "show/slide_line.h"
 
 namespace {
 
 const QString kPlaying = QStringLiteral("STOP");
+// The picture name stands in the slide line's first columns.
+constexpr qsizetype kPictureColumns = 40;
+// How many slides' pictures are noted at a run's start; those of a longer script are noted
+// when they come.
+constexpr int kNotedAtStart = 1000;
 const QString kProgram = QStringLiteral("Morvix-Demo");
 
 // A message of several lines as the one line a journal keeps.
@@ -97,12 +104,14 @@ void Stand::StartShow() {
   if (!Take(version)) return;
   ++run_;
   groundAlone_ = false;
+  afterFailure_.stop();
   window_.show();
   window_.Command1_Click(0);
   // The slides that would fail are left out of this run, the last first.
   for (auto slide = leftOut_.rbegin(); slide != leftOut_.rend(); ++slide) {
     if (*slide <= window_.List2->ListCount()) window_.List2->RemoveItem(*slide - 1);
   }
+  NotePictures();
   window_.Command2_Click(1);
   // A new run plays from its first slide whatever the last one was left at: the pause
   // button says so, as it does when a show is resumed.
@@ -206,8 +215,44 @@ void Stand::TellStatus() {
   platform::service_manager::Status(status);
 }
 
+// The picture file of the 1-based slide in the run's table.
+QString Stand::PicturePath(int slide) const {
+  return demo::PicturePath(
+      window_.datenpfad, slide::ParseLine(window_.List2->List(slide - 1, kPictureColumns)).picture);
+}
+
+void Stand::NotePictures() {
+  pictures_.clear();
+  const int slides = std::min(window_.List2->ListCount(), kNotedAtStart);
+  for (int slide = 1; slide <= slides; ++slide) PictureReplaced(slide);
+}
+
+// Whether the slide's picture file is no longer the one the run started with; one not
+// noted yet is noted now.
+bool Stand::PictureReplaced(int slide) {
+  const QString path = PicturePath(slide);
+  QString why;
+  const platform::OpenFile file = platform::OpenFile::Open(path, &why);
+  const platform::FileIdentity now = file.isOpen() ? file.identity() : platform::FileIdentity{};
+  const auto [noted, first] = pictures_.try_emplace(path, now);
+  return !first && !(noted->second == now);
+}
+
 void Stand::Look() {
   TellStatus();
+  if (ShowOnScreen() && !groundAlone_) {
+    // The slide on the screen and the next one: a picture changed in place ends the run
+    // before its slide would show the new version beside the old.
+    for (const int slide : {int(window_.nr), window_.nr + 1}) {
+      if (slide < 1 || slide > window_.List2->ListCount() || !PictureReplaced(slide)) continue;
+      Failed(platform::RuntimeFailure(
+          QStringLiteral("Das Bild \"%1\" der Folie %2 wurde während des Laufs geändert; der "
+                         "Lauf endet, der nächste nimmt den Ordner, wie er dann ist.")
+              .arg(platform::Escaped(PicturePath(slide)))
+              .arg(slide)));
+      return;
+    }
+  }
   // The folder is checked for the next run in the background while the last slide is up.
   if (ShowOnScreen() && !groundAlone_ && !ahead_.valid() &&
       window_.nr >= window_.List2->ListCount()) {

@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/background.h"
+#include "platform/files.h"
 #include "platform/kiosk.h"
 #include "show/checker.h"
 
@@ -80,6 +82,9 @@ class Stand : public QObject {
   void Failed(const platform::RuntimeFailure& failure);
   void EndForGood(const QString& why);
   void TellStatus();
+  QString PicturePath(int slide) const;
+  void NotePictures();
+  bool PictureReplaced(int slide);
   void Input();
   void Moved();
 
@@ -93,6 +98,9 @@ class Stand : public QObject {
   QString given_;    // the demo folder as named
   QString playing_;  // the version of it that plays, resolved
   std::vector<int> leftOut_;
+  // The picture files of the run under way as they were when it started: one replaced or
+  // deleted in place ends the run, so that no run shows two versions of the folder.
+  std::map<QString, platform::FileIdentity> pictures_;
   platform::Later<Version> ahead_;  // the next run's version, checked during the last slide
   QString told_;                    // the version whose findings were written last
   QString status_;                  // told to the service manager last

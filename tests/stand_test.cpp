@@ -296,6 +296,29 @@ TEST_F(StandVersionTest, AFailureDuringARunShowsTheGroundAndStartsANewRun) {
   EXPECT_TRUE(w->Timer1->Enabled());
 }
 
+TEST_F(StandVersionTest, APictureChangedInPlaceEndsTheRunBeforeItsSlide) {
+  Version("v1", 3);
+  Point("v1");
+  StartStand();
+  stand->Look();
+  EXPECT_FALSE(stand->afterFailureTimer().isActive());
+  // Another picture saved under slide 2's name while slide 1 is up.
+  QImage other(40, 30, QImage::Format_RGB32);
+  other.fill(Qt::green);
+  ASSERT_TRUE(other.save(root.filePath("v1/daten/neu.jpg"), "JPG"));
+  ASSERT_EQ(::rename(QFile::encodeName(root.filePath("v1/daten/neu.jpg")).constData(),
+                     QFile::encodeName(root.filePath("v1/daten/b2.jpg")).constData()),
+            0);
+  stand->Look();
+  EXPECT_TRUE(stand->afterFailureTimer().isActive());
+  EXPECT_FALSE(w->Timer1->Enabled());
+  stand->RunAfterFailure();
+  EXPECT_EQ(w->Label1->Caption(), "v1 1");
+  EXPECT_TRUE(w->Timer1->Enabled());
+  stand->Look();  // the new run started with the picture as it is now
+  EXPECT_FALSE(stand->afterFailureTimer().isActive());
+}
+
 TEST_F(StandVersionTest, NothingToPlayAtTheStartEndsTheProgramWithOne) {
   Version("v1", 1, 1);
   Point("v1");

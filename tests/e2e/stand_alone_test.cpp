@@ -115,9 +115,9 @@ TEST_F(StandAloneTest, APictureGoneDuringARunGivesANewRunAndNoBox) {
   EXPECT_FALSE(BoxShown());
   const QStringList lines = visitor_->ErrorOutput().split(u'\n', Qt::SkipEmptyParts);
   ASSERT_FALSE(lines.isEmpty());
-  EXPECT_TRUE(
-      lines.front().startsWith(QStringLiteral("Morvix-Demo: Das Bild der Folie 2 kann "
-                                              "nicht geladen werden. Die Bilddatei")))
+  // Said by the show when the slide comes, or by the stand when it sees the file gone first.
+  EXPECT_TRUE(lines.front().startsWith(QStringLiteral("Morvix-Demo: Das Bild")) &&
+              lines.front().contains(QStringLiteral("Folie 2")))
       << lines.join(u'\n').toStdString();
   EXPECT_TRUE(lines.front().contains(QStringLiteral("gruen.jpg")));
 }
