@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/morvix_demo.h"
@@ -130,7 +131,10 @@ Preview::Preview(morvix_demo& window, const QString& folder, int slide, checker:
       report_(std::make_unique<ReportWindow>()) {
   settle_.setSingleShot(true);
   settle_.setInterval(preview::kSettleMs);
-  connect(&settle_, &QTimer::timeout, this, [this] { platform::RunHandler([this] { Reload(); }); });
+  connect(&settle_, &QTimer::timeout, this, [this] {
+    if (!std::exchange(changedSince_, false)) return;
+    platform::RunHandler([this] { Reload(); });
+  });
   report_->onJump = [this](int slide) { platform::RunHandler([this, slide] { JumpTo(slide); }); };
   report_->onBack = [this] {
     window_.raise();
@@ -150,7 +154,7 @@ void Preview::Start() {
   Keys();
   ShowReport();
   watch_ = std::make_unique<platform::FolderWatch>(folder_, demo::kDataFolder,
-                                                   [this](const QString&) { settle_.start(); });
+                                                   [this](const QString&) { Changed(); });
   OpenOrWait();
   window_.show();
   PlaceReport();
@@ -239,10 +243,28 @@ void Preview::Place(int slide) {
 // decodes the picture whole before it changes anything on the screen, so the slide is drawn
 // from the new version in one step; where it fails, the old table is put back and the old
 // slide stays on the screen.
+void Preview::Changed() {
+  if (settle_.isActive()) {
+    changedSince_ = true;
+  } else {
+    // Read once the events that came with this one have been taken.
+    QTimer::singleShot(0, this, [this] { platform::RunHandler([this] { Reload(); }); });
+  }
+  settle_.start();
+}
+
 void Preview::Reload() {
-  checked_ = checker::CheckFolder(folder_, checker::Scope::All, &memo_);
+  // What can be played decides the show, which changes first; the warnings of fitting and
+  // captions, which lay out every caption, follow in the list once the slide is shown.
+  checked_ = checker::CheckFolder(folder_, checker::Scope::Errors, &memo_);
   failures_.clear();
   ShowReport();
+  QTimer::singleShot(0, this, [this] {
+    platform::RunHandler([this] {
+      checked_ = checker::CheckFolder(folder_, checker::Scope::All, &memo_);
+      ShowReport();
+    });
+  });
   // In the menu the visitor's own start reads the folder afresh.
   if (!ShowOnScreen() || !checked_.Playable()) return;
   if (played_.empty()) {

@@ -22,8 +22,9 @@ class RuntimeFailure;
 
 namespace preview {
 
-// How long the folder must stay still before it is read again: an editor's save (write a
-// scratch file, rename it over, touch the backup) and a burst of saves give one reload.
+// A change is read at once; what changes after it is read once the folder has stayed still
+// this long: an editor's save (write a scratch file, rename it over, touch the backup) and
+// a burst of saves are read at their first change and at their last.
 inline constexpr int kSettleMs = 120;
 
 // The script's slides that the preview plays, 1 to `slides` less the failing ones.
@@ -98,6 +99,8 @@ class Preview : public QObject {
 
   ReportWindow& report() { return *report_; }
   QTimer& settleTimer() { return settle_; }
+  // The folder changed: read at once, or once it has settled.
+  void Changed();
 
  private:
   bool ShowOnScreen() const;
@@ -126,4 +129,5 @@ class Preview : public QObject {
   std::unique_ptr<ReportWindow> report_;
   std::unique_ptr<platform::FolderWatch> watch_;
   QTimer settle_;
+  bool changedSince_ = false;  // a change came while the folder was settling
 };
