@@ -165,4 +165,20 @@ SlidePlace FitSlide(QSize picture) {
   return {QRect(at, QSize(width, height)), scaled};
 }
 
+ScreenCheck SlideColour(QColor colour) {
+  return [colour](const ClientView& v) -> ::testing::AssertionResult {
+    if (auto bar = ButtonShown(v, places::kStop); !bar) return bar;
+    const QRect middle(places::kShowArea.center() - QPoint(20, 20), QSize(40, 40));
+    return Filled(v, middle, colour);
+  };
+}
+
+Window DesignOnGround(const Window& ground, QSize screen) {
+  Window design = ground;
+  design.geometry = QRect(QPoint((screen.width() - places::kClient.width()) / 2,
+                                 (screen.height() - places::kClient.height()) / 2),
+                          places::kClient);
+  return design;
+}
+
 }  // namespace e2e

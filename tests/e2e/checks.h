@@ -43,4 +43,11 @@ struct SlidePlace {
 };
 SlidePlace FitSlide(QSize picture);
 
+// Some of the slide picture's colour shows in the middle of the show area, with the player
+// shown.
+ScreenCheck SlideColour(QColor colour);
+
+// A stand's main window: its design, centred on its full-screen ground of `screen`.
+Window DesignOnGround(const Window& ground, QSize screen);
+
 }  // namespace e2e

@@ -20,24 +20,6 @@ const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kGreen(0x00, 0xFF, 0x00);
 const QColor kBlue(0x00, 0x00, 0xFF);
 
-// The stand's main window's design, centred on its full-screen ground.
-Window DesignOn(const Window& ground, QSize screen) {
-  Window design = ground;
-  design.geometry = QRect(QPoint((screen.width() - places::kClient.width()) / 2,
-                                 (screen.height() - places::kClient.height()) / 2),
-                          places::kClient);
-  return design;
-}
-
-// The colour of the slide in the middle of the show area, with the player shown.
-ScreenCheck SlideColour(QColor colour) {
-  return [colour](const ClientView& v) -> ::testing::AssertionResult {
-    if (auto bar = ButtonShown(v, places::kStop); !bar) return bar;
-    const QRect middle(places::kShowArea.center() - QPoint(20, 20), QSize(40, 40));
-    return Filled(v, middle, colour);
-  };
-}
-
 ::testing::AssertionResult Ground(const ClientView& v) {
   return Filled(v, QRect(places::kShowArea.center() - QPoint(20, 20), QSize(40, 40)), Qt::black);
 }
@@ -48,7 +30,7 @@ class StandAloneTest : public Scenario {
 
   ::testing::AssertionResult StartStand(const QStringList& more = {}) {
     auto started = visitor_->Start(QString(), QStringList{QStringLiteral("--endlos")} + more);
-    design_ = DesignOn(visitor_->mainWindow(), display_->ScreenSize());
+    design_ = DesignOnGround(visitor_->mainWindow(), display_->ScreenSize());
     return started;
   }
   ::testing::AssertionResult WaitFor(const ScreenCheck& check, int timeoutMs = 10000) {
@@ -320,7 +302,7 @@ TEST(ManyStands, EachTakesEveryNewVersionAtItsNextRunAndNeverMixesTwo) {
     stand.visitor = std::make_unique<Visitor>(*stand.display, folder);
     ASSERT_TRUE(stand.visitor->Start(
         QString(), {QStringLiteral("--endlos"), QStringLiteral("--ordner"), current}));
-    stand.design = DesignOn(stand.visitor->mainWindow(), stand.display->ScreenSize());
+    stand.design = DesignOnGround(stand.visitor->mainWindow(), stand.display->ScreenSize());
   }
   const auto key = [](Stand& stand, const char* name) {
     return stand.display->Key(stand.visitor->mainWindow().id, QString::fromLatin1(name));

@@ -19,15 +19,6 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kGreen(0x00, 0xFF, 0x00);
 
-// Some of the slide picture's colour shows in the middle of the show area.
-ScreenCheck SlideColour(QColor colour) {
-  return [colour](const ClientView& v) -> ::testing::AssertionResult {
-    if (auto bar = ButtonShown(v, places::kStop); !bar) return bar;
-    const QRect middle(places::kShowArea.center() - QPoint(20, 20), QSize(40, 40));
-    return Filled(v, middle, colour);
-  };
-}
-
 // The screen saver's state, polled: whether it comes on within `ms`.
 bool SaverComesOn(const XSession& x, int ms) {
   return PollUntil([&] { return x.SaverActive(); }, ms);
@@ -329,11 +320,7 @@ class StandTest : public Scenario {
     ASSERT_TRUE(visitor_->Start(QString(), {QStringLiteral("--endlos"),
                                             QStringLiteral("--ruhezeit"), QStringLiteral("3")}));
     ground_ = visitor_->mainWindow();
-    design_ = ground_;
-    const QSize screen = display_->ScreenSize();
-    design_.geometry = QRect(QPoint((screen.width() - places::kClient.width()) / 2,
-                                    (screen.height() - places::kClient.height()) / 2),
-                             places::kClient);
+    design_ = DesignOnGround(ground_, display_->ScreenSize());
   }
 
   ::testing::AssertionResult WaitFor(const ScreenCheck& check, int timeoutMs = 10000) {
