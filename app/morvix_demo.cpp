@@ -61,6 +61,9 @@ void morvix_demo::Centre() {
 }
 
 void morvix_demo::vis_1(int x) {
+  // Back to the menu: its pictures, given back while the show ran, are made ready before
+  // its controls are switched on. (The show's were decoded ahead in the menu.)
+  if (x == 1) PrefetchHiddenScreen();
   bool a = false;
   if (x == 1) {
     a = true;

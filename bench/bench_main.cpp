@@ -418,6 +418,10 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   arguments.insert(arguments.begin() + 1, interleave);
+  // With a filter only the benchmarks it picks run, and only their ratios are told.
+  const bool filtered = std::any_of(arguments.begin(), arguments.end(), [](const char* a) {
+    return std::string(a).rfind("--benchmark_filter", 0) == 0;
+  });
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
   RatioReporter reporter;
@@ -443,7 +447,16 @@ int main(int argc, char** argv) {
        "DrawSlide/rgb32", 0},
       {"check a 64 MB script / load it in the show", "CheckLargeScript", "LoadLargeScript", 25},
   };
-  for (const Ratio& r : ratios) ok &= Compare(reporter, r.what, r.measured, r.baseline, r.limit);
+  for (const Ratio& r : ratios) {
+    if (filtered && (reporter.times[r.measured].median < 0 || reporter.times[r.baseline].median < 0)) {
+      continue;
+    }
+    ok &= Compare(reporter, r.what, r.measured, r.baseline, r.limit);
+  }
+  if (filtered) {
+    benchmark::Shutdown();
+    return ok ? 0 : 1;
+  }
   const auto loads = LoadRuns();
   ok &= CompareRuns(loads, "load 30000 records / load 10000 records", "load 30000", "load 10000",
                     3.6);

@@ -145,4 +145,17 @@ void GiveBackPages(const void* data, std::size_t bytes) {
 #endif
 }
 
+void TakeBackPages(const void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = reinterpret_cast<std::uintptr_t>(data) / page * page;
+  const auto to = reinterpret_cast<std::uintptr_t>(data) + bytes;
+  // Older kernels refuse the advice (EINVAL), and the pages then come in as they are read.
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_READ);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 }  // namespace platform

@@ -33,6 +33,10 @@ void ReturnFreedHeap();
 // it when next touched.
 void GiveBackPages(const void* data, std::size_t bytes);
 
+// Maps such pages in again in one call, before they are read: touched one by one, each
+// costs the system a fault of its own.
+void TakeBackPages(const void* data, std::size_t bytes);
+
 // Makes every thread start fail from now on (true) or lets threads start again (false):
 // the background then does its work on the calling thread. Threads already running are
 // stopped first, so that a test sees what a machine that allows no more threads does.

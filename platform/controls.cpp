@@ -45,10 +45,12 @@ void Control::Move(double left, double top, double width, double height) {
   ApplyGeometry();
 }
 
-void Control::PrefetchPicture() const {
+void Control::PrefetchPicture(bool mapIn) const {
   QSize device;
   const Picture picture = DrawnPicture(&device);
-  if (!picture.isNull()) picture.Prefetch(device);
+  if (picture.isNull()) return;
+  picture.Prefetch(device);
+  if (mapIn) picture.MapIn(device);
 }
 
 void Control::ApplyGeometry() {

@@ -262,11 +262,11 @@ void Form::GiveBackHiddenPictures() {
   ReturnFreedHeap();
 }
 
-void Form::PrefetchControlPictures(bool seenFirst) const {
+void Form::PrefetchControlPictures(bool seenFirst, bool mapIn) const {
   for (const QWidget* child : findChildren<QWidget*>()) {
     const auto* control = dynamic_cast<const Control*>(child);
     if (control && child->isVisibleTo(this) == seenFirst && !neverShown_.count(control)) {
-      control->PrefetchPicture();
+      control->PrefetchPicture(mapIn);
     }
   }
 }

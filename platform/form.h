@@ -80,6 +80,9 @@ class Form : public QWidget {
   // Starts decoding, in the background, the pictures of the controls now hidden: ahead of a
   // switch to the screen that shows them.
   void PrefetchHiddenPictures() const { PrefetchControlPictures(false); }
+  // The same at the switch itself: the ready pixels given back are mapped in again too.
+  // (Done earlier, their pages would be held through the screen still shown.)
+  void PrefetchHiddenScreen() const { PrefetchControlPictures(false, true); }
 
  protected:
   // After the pictures only the hidden controls draw have been given back (ScreenSwitched):
@@ -104,7 +107,7 @@ class Form : public QWidget {
   // The controls that take the focus, lowest tab index first.
   std::vector<QWidget*> TabOrder() const;
   void Framed();
-  void PrefetchControlPictures(bool seenFirst) const;
+  void PrefetchControlPictures(bool seenFirst, bool mapIn = false) const;
   void GiveBackHiddenPictures();
 
   Picture picture_;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/background.h"
 #include "platform/failure.h"
@@ -39,6 +40,7 @@ struct Picture::Data {
   std::map<std::pair<int, int>, Later<Decoded>> pending;  // decodes ahead
   // Made before the program ran, never decoded (setReadyPixels).
   std::map<std::pair<int, int>, QImage> ready;
+  std::set<std::pair<int, int>> givenBack;  // ready pixels whose pages were given back
   QString place;        // what the picture is, for a failure message
   QString decodeError;  // why the last decode gave no pixels
 };
@@ -89,6 +91,15 @@ void Picture::Prefetch(QSize target) const {
     decoded.image = decoding::Decode(file, header, target, &decoded.why);
     return decoded;
   });
+}
+
+void Picture::MapIn(QSize target) const {
+  if (!data_) return;
+  std::lock_guard lock(data_->mutex);
+  const auto key = Key(target);
+  const auto made = data_->ready.find(key);
+  if (made == data_->ready.end() || !data_->givenBack.erase(key)) return;
+  TakeBackPages(made->second.constBits(), static_cast<std::size_t>(made->second.sizeInBytes()));
 }
 
 bool Picture::Decode(QSize target, QString* why) const {
@@ -169,6 +180,7 @@ void Picture::releasePixels() const {
   data_->images.clear();
   for (const auto& [size, image] : data_->ready) {
     GiveBackPages(image.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
+    data_->givenBack.insert(size);
   }
 }
 
@@ -180,6 +192,7 @@ void Picture::releasePixelsAt(QSize target) const {
   data_->pending.erase(key);  // a decode under way finishes for nothing
   if (const auto made = data_->ready.find(key); made != data_->ready.end()) {
     GiveBackPages(made->second.constBits(), static_cast<std::size_t>(made->second.sizeInBytes()));
+    data_->givenBack.insert(key);
   }
 }
 

@@ -69,6 +69,9 @@ class Picture {
   // Starts decoding the pixels at `target` on another thread, so that they are ready
   // when first drawn.
   void Prefetch(QSize target) const;
+  // Ready pixels at `target` whose pages were given back: maps them in again, in one call,
+  // so that the next paint does not fault them in page by page.
+  void MapIn(QSize target) const;
 
   // Bytes held by the pixels, of every size: ready, decoded ahead or decoded when drawn.
   qsizetype heldBytes() const;

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QImageReader>
+#include <QPainter>
 #include <QtEndian>
 #include <algorithm>
 #include <climits>
@@ -144,6 +145,7 @@ struct JpegJob {
   const OpenFile* file = nullptr;
   bool headerOnly = false;
   int denominator = 1;  // decode at 1/denominator of the natural size
+  QSize target;         // the size the picture is shown at
   // What the header says.
   Header header;
   // What the decode gives, or why it gave nothing.
@@ -293,16 +295,21 @@ void Describe(const jpeg_decompress_struct& cinfo, Header* header) {
 // Pictures this large get pages of their own: given back, they go back to the system at
 // once. From the heap, a slide's pixels freed would stay behind as a hole that mostly only
 // the next slide of the same size could use, and a show would hold several of them.
+// A picture that is only a step on the way to the size it is shown at (`kept` false) is
+// given back within moments, and takes heap pages that were used before: new pages cost
+// the system a fault each, more than a decode's time for a slide's worth of them.
 constexpr qsizetype kOwnPagesFrom = qsizetype(256) << 10;
 
-QImage NewImage(int width, int height, QImage::Format format) {
+QImage NewImage(int width, int height, QImage::Format format, bool kept = true) {
 #if defined(__linux__)
   const qsizetype bytesPerLine =
       (qsizetype(width) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
   const qsizetype bytes = bytesPerLine * height;
-  if (width > 0 && height > 0 && bytes >= kOwnPagesFrom) {
-    void* pages =
-        mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (kept && width > 0 && height > 0 && bytes >= kOwnPagesFrom) {
+    // Every pixel is written at once, so the pages are made in one call (MAP_POPULATE)
+    // rather than by a fault each.
+    void* pages = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (pages == MAP_FAILED) return {};
     struct Pages {
       void* start;
@@ -317,6 +324,8 @@ QImage NewImage(int width, int height, QImage::Format format) {
         },
         new Pages{pages, size_t(bytes)});
   }
+#else
+  Q_UNUSED(kept);
 #endif
   return QImage(width, height, format);
 }
@@ -332,8 +341,27 @@ QImage Settled(const QImage& image) {
   return settled;
 }
 
+// The picture at `target`, on pages of its own where it is large enough for that. An
+// opaque picture reduced to no less than half, or enlarged, is drawn straight onto those
+// pages with bilinear filtering: each pixel it gives lies between source pixels no more
+// than two apart, so nothing is skipped. A larger reduction averages the source, as does
+// every other kind of picture.
+QImage ScaledTo(const QImage& image, QSize target) {
+  if (image.format() == QImage::Format_RGB32 && image.width() <= 2 * target.width() &&
+      image.height() <= 2 * target.height()) {
+    QImage scaled = NewImage(target.width(), target.height(), QImage::Format_RGB32);
+    if (scaled.isNull()) return scaled;
+    QPainter painter(&scaled);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(), target), image);
+    return scaled;
+  }
+  return Settled(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 uchar* Allocate(JpegJob* job, int width, int height, QImage::Format format) {
-  job->image = NewImage(width, height, format);
+  job->image = NewImage(width, height, format, QSize(width, height) == job->target);
   return job->image.isNull() ? nullptr : job->image.bits();
 }
 
@@ -432,6 +460,7 @@ bool IsJpeg(const OpenFile& file) {
 struct PngJob {
   const OpenFile* file = nullptr;
   bool headerOnly = false;
+  QSize target;  // the size the picture is shown at
   Header header;
   QImage image;
   std::vector<png_bytep> rows;
@@ -506,7 +535,8 @@ bool RunPng(PngJob* job) {
   png_read_update_info(png, info);
   uchar* bits = nullptr;
   job->image =
-      NewImage(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+      NewImage(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32,
+               job->header.size == job->target);
   bits = job->image.isNull() ? nullptr : job->image.bits();
   if (!bits) png_error(png, "out of memory");
   job->rows.resize(height);
@@ -622,6 +652,7 @@ QImage Decode(const OpenFile& file, const Header& header, QSize target, QString*
     job->file = &file;
     job->header = header;
     job->denominator = Denominator(header.size, target);
+    job->target = target;
     if (!RunJpeg(job.get())) {
       *why = job->why;
       return {};
@@ -631,6 +662,7 @@ QImage Decode(const OpenFile& file, const Header& header, QSize target, QString*
     auto job = std::make_unique<PngJob>();
     job->file = &file;
     job->header = header;
+    job->target = target;
     if (!RunPng(job.get())) {
       *why = job->why;
       return {};
@@ -660,7 +692,7 @@ QImage Decode(const OpenFile& file, const Header& header, QSize target, QString*
   if (image.size() == target) {
     return header.format == "jpeg" || header.format == "png" ? image : Settled(image);
   }
-  return Settled(image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  return ScaledTo(image, target);
 }
 
 }  // namespace platform::decoding
