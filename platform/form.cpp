@@ -225,6 +225,10 @@ void Form::PrefetchPictures() {
   otherScreensToPrefetch_ = true;
 }
 
+void Form::PrefetchHiddenScreen() const {
+  if (painted_) PrefetchControlPictures(false, true);
+}
+
 void Form::ScreenSwitched() {
   // The screen that start-up sets up before the first paint has nothing to give back, and
   // the first paint needs the processors.

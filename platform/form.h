@@ -81,8 +81,9 @@ class Form : public QWidget {
   // switch to the screen that shows them.
   void PrefetchHiddenPictures() const { PrefetchControlPictures(false); }
   // The same at the switch itself: the ready pixels given back are mapped in again too.
-  // (Done earlier, their pages would be held through the screen still shown.)
-  void PrefetchHiddenScreen() const { PrefetchControlPictures(false, true); }
+  // (Done earlier, their pages would be held through the screen still shown.) Before the
+  // first paint it does nothing: the hidden screen's pictures wait until that is done.
+  void PrefetchHiddenScreen() const;
 
  protected:
   // After the pictures only the hidden controls draw have been given back (ScreenSwitched):

@@ -188,10 +188,15 @@ TEST_P(GoodPictureTest, DecodesAtTheSizeItIsShown) {
   ASSERT_TRUE(picture.Decode(shown, &why)) << why.toStdString();
   const QImage pixels = picture.imageAt(shown);
   EXPECT_EQ(pixels.size(), shown);
-  // Blue at the top left, yellow at the bottom right.
-  EXPECT_GT(qBlue(pixels.pixel(2, 2)), qRed(pixels.pixel(2, 2)));
-  EXPECT_GT(qRed(pixels.pixel(shown.width() - 3, shown.height() - 3)),
-            qBlue(pixels.pixel(shown.width() - 3, shown.height() - 3)));
+  // Blue at the top left, yellow at the bottom right, up to the last pixel: a scale that
+  // reached past the picture's edge would darken it there.
+  const QRgb first = pixels.pixel(0, 0);
+  const QRgb last = pixels.pixel(shown.width() - 1, shown.height() - 1);
+  EXPECT_GT(qBlue(first), qRed(first));
+  EXPECT_GT(qBlue(first), 100);
+  EXPECT_GT(qRed(last), qBlue(last));
+  EXPECT_GT(qRed(last), 200);
+  EXPECT_GT(qGreen(last), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoodPicture{"Photo8000x6000", {8000, 6000}, "jpg", false, QImage::Format_RGB32},
         GoodPicture{"ProgressivePhoto8000x6000", {8000, 6000}, "jpg", true, QImage::Format_RGB32},
-        GoodPicture{"Png16Bit6000x4000", {6000, 4000}, "png", false, QImage::Format_RGBX64}),
+        GoodPicture{"Png16Bit6000x4000", {6000, 4000}, "png", false, QImage::Format_RGBX64},
+        // Reduced by less than half, and enlarged: drawn straight onto the shown image.
+        GoodPicture{"Slide1024x768", {1024, 768}, "jpg", false, QImage::Format_RGB32},
+        GoodPicture{"Png1024x768", {1024, 768}, "png", false, QImage::Format_RGB32},
+        GoodPicture{"Small640x480", {640, 480}, "jpg", false, QImage::Format_RGB32},
+        GoodPicture{"Bmp1024x768", {1024, 768}, "bmp", false, QImage::Format_RGB32}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Only a picture that cannot hold a transparent pixel is drawn without what lies behind it.
