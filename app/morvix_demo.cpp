@@ -64,6 +64,8 @@ void morvix_demo::vis_1(int x) {
   // Back to the menu: its pictures, given back while the show ran, are made ready before
   // its controls are switched on. (The show's were decoded ahead in the menu.)
   if (x == 1) PrefetchHiddenScreen();
+  // One paint of the new screen after all the switches, not a region marked for each.
+  setUpdatesEnabled(false);
   bool a = false;
   if (x == 1) {
     a = true;
@@ -81,6 +83,7 @@ void morvix_demo::vis_1(int x) {
   Frame3->setVisible(!a);
   Command3[1]->setVisible(a);
   Command3[2]->setVisible(a);
+  setUpdatesEnabled(true);
   // What the screen now hidden drew is given back once the new one is painted; with the
   // menu, the show's slides too (GiveBackMore).
   menuShown_ = a;
