@@ -26,7 +26,15 @@ void OpenDocument(const QWidget* owner, const QString& file, const QString& fold
                 folderAnsi.constData(), SW_SHOWNORMAL);
 #else
   Q_UNUSED(owner);
-  QProcess::startDetached(QStringLiteral("xdg-open"), {file}, folder);
+  QProcess opener;
+  opener.setProgram(QStringLiteral("xdg-open"));
+  opener.setArguments({file});
+  opener.setWorkingDirectory(folder);
+  // What the opener and the viewer it starts say is theirs (xdg-open lists every browser it
+  // did not find): it does not go into the program's standard error.
+  opener.setStandardOutputFile(QProcess::nullDevice());
+  opener.setStandardErrorFile(QProcess::nullDevice());
+  opener.startDetached();
 #endif
 }
 

@@ -26,7 +26,8 @@ class DocumentTest : public Scenario, public ::testing::WithParamInterface<Docum
   QString record() const { return folder_.root() + QStringLiteral("/aufnahme.txt"); }
 
   // The recorder writes where it was started and what it was given, one per line, and
-  // puts the record in place in one step.
+  // puts the record in place in one step. Like a real viewer it also talks on standard
+  // error, which must not reach the program's own.
   ::testing::AssertionResult InstallRecorder() {
     const QString script = folder_.root() + QStringLiteral("/aufnahme.sh");
     const QString xdg = folder_.root() + QStringLiteral("/xdg");
@@ -34,7 +35,7 @@ class DocumentTest : public Scenario, public ::testing::WithParamInterface<Docum
       QString path;
       QByteArray text;
     } files[] = {
-        {script, "#!/bin/sh\n{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
+        {script, "#!/bin/sh\necho 'viewer: a warning of its own' >&2\n{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
                      record().toUtf8() + ".neu' && mv '" + record().toUtf8() + ".neu' '" +
                      record().toUtf8() + "'\n"},
         {xdg + QStringLiteral("/data/applications/") + kRecorderEntry,
