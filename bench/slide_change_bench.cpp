@@ -441,13 +441,16 @@ void PrintSteps(const char* who, const std::vector<double>& ms) {
 
 int main(int argc, char** argv) {
   bool trace = false;
+  bool menuOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--trace") == 0) {
       trace = true;
+    } else if (std::strcmp(argv[i], "--menu-only") == 0) {
+      menuOnly = true;
     } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
       Executable() = QFile::decodeName(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: morvix-slide-change-bench [--trace] [--program EXECUTABLE]\n");
+      std::fprintf(stderr, "usage: morvix-slide-change-bench [--trace] [--menu-only] [--program EXECUTABLE]\n");
       return 2;
     }
   }
@@ -481,15 +484,44 @@ int main(int argc, char** argv) {
 
         x.trace = trace;
         const long bareKB = BareWindowKB(x, folder.filePath(QStringLiteral("bare-stderr.txt")));
-        const Case shippedCase{"shipped demonstration", shipped, 2, kMenuReturns};
+        const Case shippedCase{"shipped demonstration", shipped, menuOnly ? 1 : 2, kMenuReturns};
         const Case photoCase{"6000x4000 photos", photos, 1, 0};
         Result a;
         Result b;
         Footprint ours;
         Footprint feh;
         a = RunCase(x, shippedCase);
-        b = RunCase(x, photoCase);
         const QStringList pictures = SlidePictures(shipped);
+        const Figures menu = Summarise(a.menu);
+        qint64 heldBytes = 0;
+        for (int s = a.peakSlide - 1; s <= a.peakSlide + 1; ++s) {
+          if (s >= 1 && s <= pictures.size()) heldBytes += HeldBytes(pictures[s - 1]);
+        }
+        const double aboveBareMB = (a.oursPeakKB - bareKB) * 1024 / 1e6;
+        // The lines a change to the switch between menu and show can move, in a minute.
+        const auto menuAndMemory = [&] {
+          std::printf("back to the menu, %zu times, ms: median %.1f (min %.1f, max %.1f)\n",
+                      a.menu.size(), menu.median, menu.min, menu.max);
+          PrintSteps("ours", a.menu);
+          std::printf(
+              "resident memory: the program, the most after a step of the shipped "
+              "demonstration, %ld kB (at slide %d); a bare Qt window with the backdrop %ld kB; "
+              "%.1f MB above it, of which the three slides held around slide %d take %.1f MB\n",
+              a.oursPeakKB, a.peakSlide, bareKB, aboveBareMB, a.peakSlide, heldBytes / 1e6);
+          bool ok = Check("back to the menu / a step, shipped demonstration",
+                          menu.median / Summarise(a.ours).median, kLimitMenu);
+          ok &= Check("resident memory during the shipped demonstration / bare window",
+                      static_cast<double>(a.oursPeakKB) / bareKB, kLimitMemory);
+          ok &= Check("memory above the bare window, less the held slides' pixels, MB",
+                      aboveBareMB - heldBytes / 1e6, kLimitAboveBareMB);
+          return ok;
+        };
+        if (menuOnly) {
+          std::printf("slide change, shipped demonstration, %zu steps, ms: ours median %.1f\n",
+                      a.ours.size(), Summarise(a.ours).median);
+          return menuAndMemory() ? 0 : 1;
+        }
+        b = RunCase(x, photoCase);
         ours = AloneOnItsServer(false, shipped, home, pictures);
         feh = AloneOnItsServer(true, shipped, home, pictures);
 
@@ -516,21 +548,6 @@ int main(int argc, char** argv) {
         line(" back, shipped demonstration", a.oursBack, a.fehBack);
         line(", 6000x4000 photos", b.ours, b.feh);
         line(" back, 6000x4000 photos", b.oursBack, b.fehBack);
-        const Figures menu = Summarise(a.menu);
-        std::printf("back to the menu, %zu times, ms: median %.1f (min %.1f, max %.1f)\n",
-                    a.menu.size(), menu.median, menu.min, menu.max);
-        PrintSteps("ours", a.menu);
-
-        qint64 heldBytes = 0;
-        for (int s = a.peakSlide - 1; s <= a.peakSlide + 1; ++s) {
-          if (s >= 1 && s <= pictures.size()) heldBytes += HeldBytes(pictures[s - 1]);
-        }
-        const double aboveBareMB = (a.oursPeakKB - bareKB) * 1024 / 1e6;
-        std::printf(
-            "resident memory: the program, the most after a step of the shipped demonstration, "
-            "%ld kB (at slide %d); a bare Qt window with the backdrop %ld kB; %.1f MB above it, of "
-            "which the three slides held around slide %d take %.1f MB\n",
-            a.oursPeakKB, a.peakSlide, bareKB, aboveBareMB, a.peakSlide, heldBytes / 1e6);
         std::printf(
             "memory alone on an X server of its own, the most after a step of the shipped "
             "demonstration, kB: ours %ld + X server %ld (most together %ld); feh %ld + X server "
@@ -552,12 +569,7 @@ int main(int argc, char** argv) {
                     kLimitPhotos);
         ok &= Check("slide change back, 90th percentile of our steps on the shipped slides, ms",
                     oursBackA.p90, kLimitP90Ms);
-        ok &= Check("back to the menu / a step, shipped demonstration", menu.median / oursA.median,
-                    kLimitMenu);
-        ok &= Check("resident memory during the shipped demonstration / bare window",
-                    static_cast<double>(a.oursPeakKB) / bareKB, kLimitMemory);
-        ok &= Check("memory above the bare window, less the held slides' pixels, MB",
-                    aboveBareMB - heldBytes / 1e6, kLimitAboveBareMB);
+        ok &= menuAndMemory();
         bench::Inform("memory of program and X server / feh's",
                       static_cast<double>(ours.bothKB) / feh.bothKB);
         return ok ? 0 : 1;
