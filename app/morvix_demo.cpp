@@ -64,26 +64,25 @@ void morvix_demo::vis_1(int x) {
   // Back to the menu: its pictures, given back while the show ran, are made ready before
   // its controls are switched on. (The show's were decoded ahead in the menu.)
   if (x == 1) PrefetchHiddenScreen();
-  // One paint of the new screen after all the switches, not a region marked for each.
-  setUpdatesEnabled(false);
   bool a = false;
-  if (x == 1) {
-    a = true;
-    Label11->setVisible(false);
-  }
-  for (std::int16_t index = 0; index <= 8; ++index) Command1[index]->setVisible(a);
-  Picture1->setVisible(!a);
-  Frame2->setVisible(!a);
-  Picture2->setVisible(a);
-  Image7->setVisible(a);
-  Picture4->setVisible(a);
-  Image1->setVisible(a);
-  Label1->setVisible(!a);
-  Image4->setVisible(!a);
-  Frame3->setVisible(!a);
-  Command3[1]->setVisible(a);
-  Command3[2]->setVisible(a);
-  setUpdatesEnabled(true);
+  SwitchScreen([&] {
+    if (x == 1) {
+      a = true;
+      Label11->setVisible(false);
+    }
+    for (std::int16_t index = 0; index <= 8; ++index) Command1[index]->setVisible(a);
+    Picture1->setVisible(!a);
+    Frame2->setVisible(!a);
+    Picture2->setVisible(a);
+    Image7->setVisible(a);
+    Picture4->setVisible(a);
+    Image1->setVisible(a);
+    Label1->setVisible(!a);
+    Image4->setVisible(!a);
+    Frame3->setVisible(!a);
+    Command3[1]->setVisible(a);
+    Command3[2]->setVisible(a);
+  });
   // What the screen now hidden drew is given back once the new one is painted; with the
   // menu, the show's slides too (GiveBackMore).
   menuShown_ = a;

@@ -81,17 +81,18 @@ void morvix_demo::Design() {
   };
 
   // ---- The client area, front to back ----
-  pdfButton(2, Place<CommandButton>(this, 7900, 7230, 1815, 285, true, 31),
+  QWidget* const client = Client();
+  pdfButton(2, Place<CommandButton>(client, 7900, 7230, 1815, 285, true, 31),
             QStringLiteral("pdf-info   Ing - Büro"));
-  pdfButton(1, Place<CommandButton>(this, 5900, 7230, 1815, 285, true, 30),
+  pdfButton(1, Place<CommandButton>(client, 5900, 7230, 1815, 285, true, 30),
             QStringLiteral("pdf-info  Morvix"));
 
-  Picture1 = Place<PictureBox>(this, 60, 8460, 705, 405, true, 29);
+  Picture1 = Place<PictureBox>(client, 60, 8460, 705, 405, true, 29);
   Picture1->setBackColor(design::kNavy);
   Picture1->setPicture(builtin::Picture("demo_backdrop.jpg"));
   Image6 = Place<Image>(Picture1, 30, 60, 645, 270);
 
-  Frame4 = Place<Frame>(this, 6330, 10170, 915, 705, false, 22);
+  Frame4 = Place<Frame>(client, 6330, 10170, 915, 705, false, 22);
   Frame4->setCaption(QStringLiteral("Frame4"));
   Frame4->setBorder(true);
   menuButton(1, Place<CommandButton>(Frame4, 90, 270, 285, 135, true, 23), demoCaption);
@@ -101,7 +102,7 @@ void morvix_demo::Design() {
   menuButton(5, Place<CommandButton>(Frame4, 420, 540, 285, 135, true, 27), demoCaption);
   menuButton(6, Place<CommandButton>(Frame4, 4, 2000, 900, 195, true, 28), demoCaption);
 
-  Frame3 = Place<Frame>(this, 8340, 10400, 7000, 300, false, 20);
+  Frame3 = Place<Frame>(client, 8340, 10400, 7000, 300, false, 20);
   Frame3->setAccessibleName(QStringLiteral("Bildunterschrift"));
   Image4 = Place<Image>(Frame3, 200, 160, 1005, 405, false);
   Image4->setStretch(true);
@@ -113,23 +114,23 @@ void morvix_demo::Design() {
   Image5->setStretch(true);
   Image5->setPicture(builtin::Picture("bar_panel.jpg"));
 
-  Picture6 = Place<PictureBox>(this, 30, 8100, 645, 330, false, 19);
+  Picture6 = Place<PictureBox>(client, 30, 8100, 645, 330, false, 19);
   Picture6->setBackColor(design::kNavy);
   Picture6->setBorder(true);
   Picture6->setAutoSize(true);
   NeverShown(Picture6);  // it only measures the slide
 
-  noticeButton(1, Place<CommandButton>(this, 8670, 6260, 2130, 315, false, 16),
+  noticeButton(1, Place<CommandButton>(client, 8670, 6260, 2130, 315, false, 16),
                QStringLiteral("starten"));
-  noticeButton(2, Place<CommandButton>(this, 11130, 6260, 2130, 315, false, 15),
+  noticeButton(2, Place<CommandButton>(client, 11130, 6260, 2130, 315, false, 15),
                QStringLiteral("abbrechen"));
   Command2[2]->AddKey(Qt::Key_Escape);
 
-  Picture4 = Place<PictureBox>(this, 1080, 9270, 13230, 285, true, 14);
+  Picture4 = Place<PictureBox>(client, 1080, 9270, 13230, 285, true, 14);
   Picture4->setPicture(builtin::Picture("address_strip.jpg"));
   Picture4->setAccessibleName(QString::fromUtf16(publisher::kWeb));
 
-  Picture2 = Place<PictureBox>(this, 1490, 2990, 3810, 5400, true, 13);
+  Picture2 = Place<PictureBox>(client, 1490, 2990, 3810, 5400, true, 13);
   Picture2->setBorder(true);
   Picture2->setPicture(builtin::Picture("contact_card.jpg"));
   Picture2->setAccessibleName(QStringLiteral("Visitenkarte"));
@@ -138,13 +139,13 @@ void morvix_demo::Design() {
                 QString::fromUtf16(publisher::kEmail), kSansSerif, 9.75f, false,
                 QColor(0xC0, 0xFF, 0xFF), false);
 
-  menuButton(8, Place<CommandButton>(this, 6000, 6090, 1695, 285, true, 12),
+  menuButton(8, Place<CommandButton>(client, 6000, 6090, 1695, 285, true, 12),
              QStringLiteral("Ende"));
-  menuButton(7, Place<CommandButton>(this, 6000, 5655, 1700, 285, true, 11),
+  menuButton(7, Place<CommandButton>(client, 6000, 5655, 1700, 285, true, 11),
              QStringLiteral("Bezug"));
-  menuButton(0, Place<CommandButton>(this, 6000, 5220, 1700, 285, true, 10), demoCaption);
+  menuButton(0, Place<CommandButton>(client, 6000, 5220, 1700, 285, true, 10), demoCaption);
 
-  Frame2 = Place<Frame>(this, 0, 0, 15360, 390, false, 1);
+  Frame2 = Place<Frame>(client, 0, 0, 15360, 390, false, 1);
   Frame2->setBackColor(design::kSilver);
   Frame2->setAccessibleName(QStringLiteral("Steuerung"));
   const struct {
@@ -177,30 +178,30 @@ void morvix_demo::Design() {
   Timer1->setEnabled(false);
   Timer1->onTimer = [this] { Timer1_Timer(); };
 
-  Image7 = Place<Image>(this, 8100, 2400, 4755, 1155);
+  Image7 = Place<Image>(client, 8100, 2400, 4755, 1155);
   Image7->setStretch(true);
   Image7->setPicture(productLogo);
   Image7->setAccessibleName(design::kProductLogo);
 
   Label3 =
-      Text(Place<Label>(this, 8655, 5500, 4605, 465, true, 18),
+      Text(Place<Label>(client, 8655, 5500, 4605, 465, true, 18),
            QStringLiteral("Selbstlaufende DEMO"), kArial, 14.25f, true, design::kDarkBlue, true);
-  Label11 = Text(Place<Label>(this, 8190, 4900, 5640, 1845, false, 17), QString(), kArial, 9.75f,
+  Label11 = Text(Place<Label>(client, 8190, 4900, 5640, 1845, false, 17), QString(), kArial, 9.75f,
                  false, QColor(0x00, 0x00, 0xFF), false);
   Label11->setBackColor(design::kSilver);  // does not show: the background is transparent
   accessibility::MakeNotification(Label11);
 
-  Shape1 = Place<Shape>(this, 5730, 4605, 8600, 2415);
+  Shape1 = Place<Shape>(client, 5730, 4605, 8600, 2415);
 
-  Label6 = Text(Place<Label>(this, 1320, 1995, 4245, 285, true, 0),
+  Label6 = Text(Place<Label>(client, 1320, 1995, 4245, 285, true, 0),
                 QStringLiteral("technisch wissenschaftliche Software"), kSansSerif, 9.75f, true,
                 design::kNavy, true);
 
-  Image2 = Place<Image>(this, 1440, 1320, 5880, 825);
+  Image2 = Place<Image>(client, 1440, 1320, 5880, 825);
   Image2->setPicture(builtin::Picture("publisher_logo.jpg"));
   Image2->setAccessibleName(QStringLiteral("Logo ") + QString::fromUtf16(publisher::kCompany));
 
-  Image1 = Place<Image>(this, 600, 645, 14220, 9400);
+  Image1 = Place<Image>(client, 600, 645, 14220, 9400);
   Image1->setStretch(true);
   Image1->setPicture(builtin::Picture("menu_panel.jpg"));
 }

@@ -152,10 +152,14 @@ void TakeBackPages(const void* data, std::size_t bytes) {
   const auto to = reinterpret_cast<std::uintptr_t>(data) + bytes;
   // Older kernels refuse the advice (EINVAL), and the pages then come in as they are read.
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_READ);
-#else
-  (void)data;
-  (void)bytes;
 #endif
+  // Read through, one byte a cache line: left untouched since the screen was last shown,
+  // they would come from main memory as the paint reads them.
+  const auto* bytesIn = static_cast<const unsigned char*>(data);
+  unsigned char seen = 0;
+  for (std::size_t at = 0; at < bytes; at += 64) seen ^= bytesIn[at];
+  static std::atomic<unsigned char> sink;
+  sink.store(seen, std::memory_order_relaxed);
 }
 
 }  // namespace platform

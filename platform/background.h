@@ -33,8 +33,8 @@ void ReturnFreedHeap();
 // it when next touched.
 void GiveBackPages(const void* data, std::size_t bytes);
 
-// Maps such pages in again in one call, before they are read: touched one by one, each
-// costs the system a fault of its own.
+// Maps such pages in again in one call, before they are read (touched one by one, each
+// costs the system a fault of its own), and reads them through into the processors' cache.
 void TakeBackPages(const void* data, std::size_t bytes);
 
 // Makes every thread start fail from now on (true) or lets threads start again (false):

@@ -526,7 +526,7 @@ Picture Image::DrawnPicture(QSize* device) const {
   return picture_;
 }
 
-void Image::paintEvent(QPaintEvent*) {
+void Image::paintEvent(QPaintEvent* event) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   const QSize shown = ShownSize();
@@ -542,7 +542,7 @@ void Image::paintEvent(QPaintEvent*) {
       }
     }
   }
-  picture_.Draw(painter, QPoint(0, 0), shown);
+  picture_.Draw(painter, QPoint(0, 0), shown, event->region());
 }
 
 // ---- Shape ------------------------------------------------------------------------

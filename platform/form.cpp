@@ -125,6 +125,34 @@ void Form::Unload() {
   deleteLater();
 }
 
+QWidget* Form::Client() {
+  if (!client_) {
+    // Without a background of its own: the window's shows through where no control is.
+    client_ = new QWidget(this);
+    client_->setGeometry(rect());
+    client_->lower();
+  }
+  return client_;
+}
+
+void Form::SwitchScreen(const std::function<void()>& switches) {
+  if (!client_ || !client_->isVisible()) {
+    // Nothing on the screen yet: the controls are shown with the window.
+    switches();
+    return;
+  }
+  const QPointer<QWidget> focused = QApplication::focusWidget();
+  // Hidden with their container, the controls only take note of being shown or hidden
+  // one by one; showing the container shows those to be shown.
+  client_->hide();
+  switches();
+  client_->show();
+  // Hiding the container took the focus away from its control.
+  if (focused && focused->isVisible() && QApplication::focusWidget() != focused) {
+    focused->setFocus(Qt::OtherFocusReason);
+  }
+}
+
 std::vector<QWidget*> Form::TabOrder() const {
   std::vector<std::pair<int, QWidget*>> order;
   for (QWidget* child : findChildren<QWidget*>()) {
@@ -286,10 +314,10 @@ void Form::Framed() {
   }
 }
 
-void Form::paintEvent(QPaintEvent*) {
+void Form::paintEvent(QPaintEvent* event) {
   if (picture_.isNull()) return;
   QPainter painter(this);
-  picture_.Draw(painter, QPoint(0, 0), picture_.size());
+  picture_.Draw(painter, QPoint(0, 0), picture_.size(), event->region());
 }
 
 void Form::closeEvent(QCloseEvent* event) {

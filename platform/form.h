@@ -54,6 +54,18 @@ class Form : public QWidget {
   void Unload();
   bool IsUnloaded() const { return unloaded_; }
 
+  // The area the window's controls are placed in, the whole client area: there, rather
+  // than in the window itself, a switch from one screen to another shows them as one.
+  QWidget* Client();
+
+  // Runs `switches`, which show and hide controls of the client area to change from one
+  // screen to another, as one change: the controls shown are shown with their container,
+  // and the new screen is painted once. Shown one by one, each would ask the window system
+  // where the mouse pointer is (for its enter and leave events) once the mouse has been
+  // used in the window, and each would mark its own region. A focused control that is
+  // still shown keeps the focus.
+  void SwitchScreen(const std::function<void()>& switches);
+
   // Lays the tab order along the tab indexes of the window's controls, lowest first: when
   // the window is activated, the first of them that is shown takes the focus.
   void ApplyTabOrder();
@@ -112,6 +124,7 @@ class Form : public QWidget {
   void GiveBackHiddenPictures();
 
   Picture picture_;
+  QWidget* client_ = nullptr;  // made by the first Client()
   std::optional<QPoint> placed_;  // where the frame's top-left corner was put
   bool framed_ = false;
   mutable std::optional<QMargins> expectedFrame_;

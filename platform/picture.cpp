@@ -99,7 +99,11 @@ void Picture::MapIn(QSize target) const {
   const auto key = Key(target);
   const auto made = data_->ready.find(key);
   if (made == data_->ready.end() || !data_->givenBack.erase(key)) return;
-  TakeBackPages(made->second.constBits(), static_cast<std::size_t>(made->second.sizeInBytes()));
+  // On the other processor, while this thread switches the screen's controls: the paint that
+  // follows finds them mapped and in the cache. The ready pixels live as long as the program.
+  const uchar* pixels = made->second.constBits();
+  const auto bytes = static_cast<std::size_t>(made->second.sizeInBytes());
+  RunInBackground([pixels, bytes] { TakeBackPages(pixels, bytes); });
 }
 
 bool Picture::Decode(QSize target, QString* why) const {
@@ -150,16 +154,28 @@ QImage Picture::imageToDraw(QSize target) const {
   return image;
 }
 
-void Picture::Draw(QPainter& painter, QPoint at, QSize logical) const {
+void Picture::Draw(QPainter& painter, QPoint at, QSize logical, const QRegion& exposed) const {
   const QSize device = DevicePixels(painter.device(), logical);
   QImage image = imageToDraw(device);
   if (image.isNull()) return;
-  if (device == logical) {
-    painter.drawImage(at, image);
+  if (device != logical) image.setDevicePixelRatio(painter.device()->devicePixelRatioF());
+  const auto draw = [&] {
+    if (device == logical) {
+      painter.drawImage(at, image);
+    } else {
+      painter.drawImage(QRectF(at, logical), image);
+    }
+  };
+  if (exposed.isEmpty()) {
+    draw();
     return;
   }
-  image.setDevicePixelRatio(painter.device()->devicePixelRatioF());
-  painter.drawImage(QRectF(at, logical), image);
+  for (const QRect& rect : exposed & QRect(at, logical)) {
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    draw();
+    painter.restore();
+  }
 }
 
 qsizetype Picture::heldBytes() const {

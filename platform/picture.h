@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -63,14 +64,18 @@ class Picture {
 
   // Draws the picture scaled to `logical` pixels with its top-left corner at `at`. Its
   // pixels are decoded at the painter's device pixels, so a high-density screen shows the
-  // picture's own detail instead of enlarged logical pixels.
-  void Draw(QPainter& painter, QPoint at, QSize logical) const;
+  // picture's own detail instead of enlarged logical pixels. With `exposed`, the part of
+  // the widget its paint event asks for, only that part is drawn, a rectangle at a time:
+  // Qt leaves out what opaque controls in front cover, and a picture clipped to a region of
+  // several rectangles is drawn line by line, where clipped to one it is copied.
+  void Draw(QPainter& painter, QPoint at, QSize logical, const QRegion& exposed = {}) const;
 
   // Starts decoding the pixels at `target` on another thread, so that they are ready
   // when first drawn.
   void Prefetch(QSize target) const;
   // Ready pixels at `target` whose pages were given back: maps them in again, in one call,
-  // so that the next paint does not fault them in page by page.
+  // and reads them through, in the background, so that the next paint neither faults them
+  // in page by page nor waits for main memory.
   void MapIn(QSize target) const;
 
   // Bytes held by the pixels, of every size: ready, decoded ahead or decoded when drawn.

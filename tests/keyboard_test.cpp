@@ -244,6 +244,29 @@ INSTANTIATE_TEST_SUITE_P(
         FocusHidden{"ShowEscape", &KeyboardTest::Show, "vor", 0, u"Demo - MORVIX"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A switch of screens shows and hides the controls as one; the control with the focus keeps
+// it when the switch leaves it shown.
+TEST(ScreenSwitch, AFocusedControlStillShownKeepsTheFocus) {
+  platform::Form form(3000, 2000);
+  auto* stays = new platform::CommandButton(form.Client());
+  auto* goes = new platform::CommandButton(form.Client());
+  auto* comes = new platform::CommandButton(form.Client());
+  stays->setCaption(QStringLiteral("bleibt"));
+  comes->setVisible(false);
+  ASSERT_TRUE(ShowActive(&form));
+  stays->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), stays);
+  form.SwitchScreen([&] {
+    goes->setVisible(false);
+    comes->setVisible(true);
+  });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(stays->isVisible());
+  EXPECT_FALSE(goes->isVisible());
+  EXPECT_TRUE(comes->isVisible());
+  EXPECT_EQ(FocusName(), QStringLiteral("bleibt"));
+}
+
 // On a stand the window lies on a ground that covers the screen, no window of its own.
 TEST_F(KeyboardTest, FocusRuleHoldsOnTheStandsGround) {
   platform::kiosk::Ground ground(*w);

@@ -212,6 +212,44 @@ INSTANTIATE_TEST_SUITE_P(
         GoodPicture{"Bmp1024x768", {1024, 768}, "bmp", false, QImage::Format_RGB32}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A paint event's region of several rectangles (what opaque controls in front leave of a
+// widget) gets the picture in each of them, at the picture's place, and nothing around.
+TEST(PictureDraw, FillsEachRectangleOfTheExposedRegionAndNothingElse) {
+  QImage source(40, 30, QImage::Format_RGB32);
+  source.fill(Qt::white);
+  {
+    QPainter painter(&source);
+    painter.fillRect(0, 0, 20, 30, Qt::red);  // left half red, right half white
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("bild.png"));
+  ASSERT_TRUE(source.save(path));
+  QString why;
+  const platform::Picture picture = platform::Picture::Open(path, &why);
+  ASSERT_FALSE(picture.isNull()) << why.toStdString();
+
+  QImage canvas(80, 60, QImage::Format_RGB32);
+  canvas.fill(Qt::black);
+  const QPoint at(10, 5);
+  // Two strips of the picture's area, and a rectangle beyond it that must stay black.
+  const QRegion exposed =
+      QRegion(12, 8, 6, 4) + QRegion(35, 20, 10, 10) + QRegion(60, 40, 10, 10);
+  {
+    QPainter painter(&canvas);
+    picture.Draw(painter, at, picture.size(), exposed);
+  }
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) {
+      const QPoint p(x, y);
+      const bool inPicture = QRect(at, picture.size()).contains(p);
+      const QRgb expected = exposed.contains(p) && inPicture
+                                ? source.pixel(p - at)
+                                : QColor(Qt::black).rgb();
+      ASSERT_EQ(canvas.pixel(p), expected) << "at " << x << ", " << y;
+    }
+  }
+}
+
 // Only a picture that cannot hold a transparent pixel is drawn without what lies behind it.
 TEST(PictureOpaque, OnlyFormatsWithoutTransparencyAreOpaque) {
   const struct {
