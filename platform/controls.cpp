@@ -45,12 +45,10 @@ void Control::Move(double left, double top, double width, double height) {
   ApplyGeometry();
 }
 
-void Control::PrefetchPicture(bool mapIn) const {
+void Control::PrefetchPicture() const {
   QSize device;
   const Picture picture = DrawnPicture(&device);
-  if (picture.isNull()) return;
-  picture.Prefetch(device);
-  if (mapIn) picture.MapIn(device);
+  if (!picture.isNull()) picture.Prefetch(device);
 }
 
 void Control::ApplyGeometry() {

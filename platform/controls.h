@@ -53,9 +53,8 @@ class Control {
     (void)device;
     return {};
   }
-  // Starts decoding the control's picture, if it has one, at the size it is drawn at; with
-  // `mapIn`, its ready pixels given back are mapped in again too (Picture::MapIn).
-  void PrefetchPicture(bool mapIn = false) const;
+  // Starts decoding the control's picture, if it has one, at the size it is drawn at.
+  void PrefetchPicture() const;
 
  protected:
   // The size that the control actually takes when given one; most keep it as given.

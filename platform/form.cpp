@@ -295,11 +295,22 @@ void Form::GiveBackHiddenPictures() {
 }
 
 void Form::PrefetchControlPictures(bool seenFirst, bool mapIn) const {
+  std::vector<std::pair<Picture, QSize>> toMapIn;
   for (const QWidget* child : findChildren<QWidget*>()) {
     const auto* control = dynamic_cast<const Control*>(child);
     if (control && child->isVisibleTo(this) == seenFirst && !neverShown_.count(control)) {
-      control->PrefetchPicture(mapIn);
+      control->PrefetchPicture();
+      QSize device;
+      const Picture picture = control->DrawnPicture(&device);
+      if (mapIn && !picture.isNull()) toMapIn.emplace_back(picture, device);
     }
+  }
+  // As one piece of work, on one processor, while this thread switches the controls on the
+  // other: the paint that follows finds the pixels mapped and in the cache.
+  if (!toMapIn.empty()) {
+    RunInBackground([toMapIn = std::move(toMapIn)] {
+      for (const auto& [picture, device] : toMapIn) picture.MapIn(device);
+    });
   }
 }
 

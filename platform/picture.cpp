@@ -99,11 +99,7 @@ void Picture::MapIn(QSize target) const {
   const auto key = Key(target);
   const auto made = data_->ready.find(key);
   if (made == data_->ready.end() || !data_->givenBack.erase(key)) return;
-  // On the other processor, while this thread switches the screen's controls: the paint that
-  // follows finds them mapped and in the cache. The ready pixels live as long as the program.
-  const uchar* pixels = made->second.constBits();
-  const auto bytes = static_cast<std::size_t>(made->second.sizeInBytes());
-  RunInBackground([pixels, bytes] { TakeBackPages(pixels, bytes); });
+  TakeBackPages(made->second.constBits(), static_cast<std::size_t>(made->second.sizeInBytes()));
 }
 
 bool Picture::Decode(QSize target, QString* why) const {

@@ -74,8 +74,8 @@ class Picture {
   // when first drawn.
   void Prefetch(QSize target) const;
   // Ready pixels at `target` whose pages were given back: maps them in again, in one call,
-  // and reads them through, in the background, so that the next paint neither faults them
-  // in page by page nor waits for main memory.
+  // and reads them through, so that the next paint neither faults them in page by page nor
+  // waits for main memory.
   void MapIn(QSize target) const;
 
   // Bytes held by the pixels, of every size: ready, decoded ahead or decoded when drawn.
