@@ -45,12 +45,6 @@ void Control::Move(double left, double top, double width, double height) {
   ApplyGeometry();
 }
 
-void Control::PrefetchPicture() const {
-  QSize device;
-  const Picture picture = DrawnPicture(&device);
-  if (!picture.isNull()) picture.Prefetch(device);
-}
-
 void Control::ApplyGeometry() {
   // Places count from the container's inner area, inside any border it has.
   QPoint origin;

@@ -53,8 +53,6 @@ class Control {
     (void)device;
     return {};
   }
-  // Starts decoding the control's picture, if it has one, at the size it is drawn at.
-  void PrefetchPicture() const;
 
  protected:
   // The size that the control actually takes when given one; most keep it as given.

@@ -298,12 +298,12 @@ void Form::PrefetchControlPictures(bool seenFirst, bool mapIn) const {
   std::vector<std::pair<Picture, QSize>> toMapIn;
   for (const QWidget* child : findChildren<QWidget*>()) {
     const auto* control = dynamic_cast<const Control*>(child);
-    if (control && child->isVisibleTo(this) == seenFirst && !neverShown_.count(control)) {
-      control->PrefetchPicture();
-      QSize device;
-      const Picture picture = control->DrawnPicture(&device);
-      if (mapIn && !picture.isNull()) toMapIn.emplace_back(picture, device);
-    }
+    if (!control || child->isVisibleTo(this) != seenFirst || neverShown_.count(control)) continue;
+    QSize device;
+    const Picture picture = control->DrawnPicture(&device);
+    if (picture.isNull()) continue;
+    picture.Prefetch(device);
+    if (mapIn) toMapIn.emplace_back(picture, device);
   }
   // As one piece of work, on one processor, while this thread switches the controls on the
   // other: the paint that follows finds the pixels mapped and in the cache.
