@@ -207,10 +207,47 @@ INSTANTIATE_TEST_SUITE_P(
         GoodPicture{"Png16Bit6000x4000", {6000, 4000}, "png", false, QImage::Format_RGBX64},
         // Reduced by less than half, and enlarged: drawn straight onto the shown image.
         GoodPicture{"Slide1024x768", {1024, 768}, "jpg", false, QImage::Format_RGB32},
+        // Shown at its own size, 2.4 MB: its first 2 MB lie in one large page, the rest in
+        // small ones.
+        GoodPicture{"Slide1008x596", {1008, 596}, "jpg", false, QImage::Format_RGB32},
         GoodPicture{"Png1024x768", {1024, 768}, "png", false, QImage::Format_RGB32},
         GoodPicture{"Small640x480", {640, 480}, "jpg", false, QImage::Format_RGB32},
         GoodPicture{"Bmp1024x768", {1024, 768}, "bmp", false, QImage::Format_RGB32}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The process's address space in kB, from the system's own count.
+long AddressSpaceKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').front().toLong();
+  }
+  return -1;
+}
+
+// A picture laid out in large pages takes more room than it needs, to find a large page's
+// boundary in it; what lies around the picture is given back at once, and the picture's own
+// pages when it is dropped. Twenty decodes leave the address space as it was.
+TEST(PicturePages, DecodingAndDroppingLeavesNoRoomBehind) {
+  QTemporaryDir dir;
+  // Without loss, so that the last pixel must come back exactly as it was.
+  const QString path = dir.filePath(QStringLiteral("bild.png"));
+  QImage image(QSize(1008, 596), QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  ASSERT_TRUE(image.save(path));
+  const auto decodeAndDrop = [&] {
+    QString why;
+    const platform::Picture picture = platform::Picture::Open(path, &why);
+    ASSERT_TRUE(picture.Decode(image.size(), &why)) << why.toStdString();
+    EXPECT_EQ(picture.imageAt(image.size()).pixel(1007, 595), image.pixel(1007, 595));
+  };
+  decodeAndDrop();  // the decoder's own first allocations
+  const long before = AddressSpaceKb();
+  ASSERT_GT(before, 0);
+  for (int i = 0; i < 20; ++i) decodeAndDrop();
+  // Each decode's 4.4 MB of room would show here twenty times over.
+  EXPECT_LT(AddressSpaceKb() - before, 4096);
+}
 
 // A paint event's region of several rectangles (what opaque controls in front leave of a
 // widget) gets the picture in each of them, at the picture's place, and nothing around.
