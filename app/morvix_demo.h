@@ -81,6 +81,9 @@ class morvix_demo : public platform::Form {
   void vis_1(int x);
   void dmo_laden(const QString& datei);
   void demoshow(int n);
+  // The picture of the slide at position n, decoded as demoshow will show it and held for
+  // it; a null picture where it cannot be read or decoded, which demoshow then says.
+  platform::Picture DecodeSlide(int n);
   void zentrieren();
   void dauer();
 

@@ -254,6 +254,11 @@ void Preview::Changed() {
 }
 
 void Preview::Reload() {
+  // The picture on the screen is decoded first, as the show will draw it, where its file
+  // changed: the check then takes it as examined instead of decoding it a second time.
+  if (ShowOnScreen() && !played_.empty()) {
+    checker::RememberDecoded(&memo_, window_.DecodeSlide(window_.nr));
+  }
   // What can be played decides the show, which changes first; the warnings of fitting and
   // captions, which lay out every caption, follow in the list once the slide is shown.
   checked_ = checker::CheckFolder(folder_, checker::Scope::Errors, &memo_);

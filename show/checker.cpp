@@ -607,6 +607,19 @@ class Checker {
 
 }  // namespace
 
+void RememberDecoded(PictureMemo* memo, const platform::Picture& decoded) {
+  if (decoded.isNull()) return;
+  const QString path = decoded.path();
+  const auto held = memo->usable.find(path);
+  if (held != memo->usable.end() && held->second.identity == decoded.identity()) return;
+  // The memo keeps the header alone: the decoded pixels stay the show's.
+  QString why;
+  const platform::Picture header = platform::Picture::Open(path, &why);
+  if (header.isNull() || header.identity() != decoded.identity()) return;
+  memo->usable[path] = {header, header.identity()};
+  header.closeFile();
+}
+
 Report CheckFolder(const QString& folder, Scope scope, PictureMemo* memo) {
   Checker checker(folder, scope, memo);
   Report report = checker.Run();

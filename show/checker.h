@@ -58,6 +58,12 @@ struct PictureMemo {
   std::map<QString, Usable> usable;  // by path
 };
 
+// Takes into the memo a picture that the show has decoded whole from its file, at whatever
+// size: a check decodes every pixel of a picture in the same way, so the next check takes it
+// as examined while the file stays the one it was decoded from. A null picture, or one whose
+// file has changed since, leaves the memo as it is.
+void RememberDecoded(PictureMemo* memo, const platform::Picture& decoded);
+
 // Checks the demo folder `folder` (the folder that holds the script, the documents and
 // "daten"). Needs a running application for the caption's fonts, but no display; with
 // Scope::Errors, neither, and it may run on a thread of its own. With `memo`, pictures

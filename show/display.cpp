@@ -138,6 +138,18 @@ void morvix_demo::demoshow(int n) {
   if (n == List2->ListCount()) PrefetchHiddenPictures();
 }
 
+platform::Picture morvix_demo::DecodeSlide(int n) {
+  const int k = n - 1;
+  if (k < 0 || k >= List2->ListCount()) return {};
+  // The picture's name stands before the caption: the line is not made whole for it.
+  const slide::Slide slide = slide::ParseLine(List2->List(k, slide::kColumnsBeforeCaption));
+  QString failure;
+  const platform::Picture picture =
+      FindSlidePicture(slidePictures_, datenpfad, slide.picture, n, &failure);
+  if (QString why; picture.isNull() || !picture.Decode(DrawnSize(picture), &why)) return {};
+  return picture;
+}
+
 // Keeps the pictures of the slides around slide n, the one before it, its own and the one
 // after it, and gives back the others: whichever way the show steps next, its picture is
 // held.

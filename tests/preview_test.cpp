@@ -387,6 +387,40 @@ TEST(PictureMemo, KeepsUnchangedPicturesAndSeesChangedOnes) {
   EXPECT_EQ(memo.usable.count(zwei), 1u);
 }
 
+// The picture on the screen, decoded by the show, is taken by the next check as examined
+// while its file stays the same; the memo holds its header, not its pixels.
+TEST(PictureMemo, TakesAPictureTheShowDecodedWhileItsFileStaysTheSame) {
+  DemoFolder folder;
+  folder.WritePicture("eins.jpg", 40, 30);
+  folder.WritePicture("zwei.jpg", 40, 30);
+  const QString eins = QDir::toNativeSeparators(folder.path() + "daten/eins.jpg");
+  const QString zwei = QDir::toNativeSeparators(folder.path() + "daten/zwei.jpg");
+  const auto decoded = [](const QString& path) {
+    QString why;
+    const platform::Picture picture = platform::Picture::Open(path, &why);
+    EXPECT_TRUE(picture.Decode(QSize(40, 30), &why)) << why.toStdString();
+    return picture;
+  };
+  checker::PictureMemo memo;
+  checker::RememberDecoded(&memo, platform::Picture());
+  EXPECT_TRUE(memo.usable.empty());
+
+  const platform::Picture shown = decoded(eins);
+  checker::RememberDecoded(&memo, shown);
+  ASSERT_EQ(memo.usable.count(eins), 1u);
+  // What a check compares: the identity of the file as it is now.
+  QString why;
+  EXPECT_EQ(memo.usable.at(eins).identity, platform::OpenFile::Open(eins, &why).identity());
+  EXPECT_EQ(memo.usable.at(eins).header.heldBytes(), 0);
+  EXPECT_GT(shown.heldBytes(), 0);
+
+  // Saved again between the decode and the check: left to the check.
+  const platform::Picture before = decoded(zwei);
+  folder.WritePicture("zwei.jpg", 40, 30);
+  checker::RememberDecoded(&memo, before);
+  EXPECT_EQ(memo.usable.count(zwei), 0u);
+}
+
 // ---- The folder watch, on the real file system ----
 
 TEST(FolderWatch, SeesSavesByRenameInBothFoldersAndLeavesOutScratch) {
