@@ -61,9 +61,6 @@ void morvix_demo::Centre() {
 }
 
 void morvix_demo::vis_1(int x) {
-  // Back to the menu: its pictures, given back while the show ran, are made ready before
-  // its controls are switched on. (The show's were decoded ahead in the menu.)
-  if (x == 1) PrefetchHiddenScreen();
   bool a = false;
   SwitchScreen([&] {
     if (x == 1) {
@@ -83,6 +80,9 @@ void morvix_demo::vis_1(int x) {
     Command3[1]->setVisible(a);
     Command3[2]->setVisible(a);
   });
+  // Back to the menu: its pictures, given back while the show ran, are made ready while it
+  // is painted. (The show's were decoded ahead in the menu.)
+  if (x == 1) MapInShownScreen();
   // What the screen now hidden drew is given back once the new one is painted; with the
   // menu, the show's slides too (GiveBackMore).
   menuShown_ = a;

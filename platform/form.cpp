@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/application.h"
@@ -137,7 +138,8 @@ QWidget* Form::Client() {
 
 void Form::SwitchScreen(const std::function<void()>& switches) {
   if (!client_ || !client_->isVisible()) {
-    // Nothing on the screen yet: the controls are shown with the window.
+    // Nothing on the screen yet, the controls are shown with the window; or a switch
+    // within a switch, whose controls are shown with the outer one's.
     switches();
     return;
   }
@@ -145,8 +147,11 @@ void Form::SwitchScreen(const std::function<void()>& switches) {
   // Hidden with their container, the controls only take note of being shown or hidden
   // one by one; showing the container shows those to be shown.
   client_->hide();
+  switching_ = true;
   switches();
+  switching_ = false;
   client_->show();
+  if (std::exchange(mapInAfterSwitch_, false)) MapInShownScreen();
   // Hiding the container took the focus away from its control.
   if (focused && focused->isVisible() && QApplication::focusWidget() != focused) {
     focused->setFocus(Qt::OtherFocusReason);
@@ -253,8 +258,12 @@ void Form::PrefetchPictures() {
   otherScreensToPrefetch_ = true;
 }
 
-void Form::PrefetchHiddenScreen() const {
-  if (painted_) PrefetchControlPictures(false, true);
+void Form::MapInShownScreen() {
+  if (switching_) {
+    mapInAfterSwitch_ = true;
+    return;
+  }
+  if (painted_) PrefetchControlPictures(true, true);
 }
 
 void Form::ScreenSwitched() {
@@ -305,8 +314,8 @@ void Form::PrefetchControlPictures(bool seenFirst, bool mapIn) const {
     picture.Prefetch(device);
     if (mapIn) toMapIn.emplace_back(picture, device);
   }
-  // As one piece of work, on one processor, while this thread switches the controls on the
-  // other: the paint that follows finds the pixels mapped and in the cache.
+  // As one piece of work, on one processor, while this thread prepares the paint on the
+  // other: the paint finds the pixels mapped and in the cache.
   if (!toMapIn.empty()) {
     RunInBackground([toMapIn = std::move(toMapIn)] {
       for (const auto& [picture, device] : toMapIn) picture.MapIn(device);

@@ -63,7 +63,7 @@ class Form : public QWidget {
   // and the new screen is painted once. Shown one by one, each would ask the window system
   // where the mouse pointer is (for its enter and leave events) once the mouse has been
   // used in the window, and each would mark its own region. A focused control that is
-  // still shown keeps the focus.
+  // still shown keeps the focus. A switch made within `switches` is part of this one.
   void SwitchScreen(const std::function<void()>& switches);
 
   // Lays the tab order along the tab indexes of the window's controls, lowest first: when
@@ -92,10 +92,12 @@ class Form : public QWidget {
   // Starts decoding, in the background, the pictures of the controls now hidden: ahead of a
   // switch to the screen that shows them.
   void PrefetchHiddenPictures() const { PrefetchControlPictures(false); }
-  // The same at the switch itself: the ready pixels given back are mapped in again too.
-  // (Done earlier, their pages would be held through the screen still shown.) Before the
-  // first paint it does nothing: the hidden screen's pictures wait until that is done.
-  void PrefetchHiddenScreen() const;
+  // After a switch back to a screen whose ready pixels were given back: they are mapped in
+  // again, in the background, while the window paints the screen. Asked for within a
+  // switch, it begins when the switch is done: begun before, it would take a processor
+  // from the switch, which waits on the window system. Before the first paint it does
+  // nothing: the other screens' pictures wait until that is done.
+  void MapInShownScreen();
 
  protected:
   // After the pictures only the hidden controls draw have been given back (ScreenSwitched):
@@ -131,6 +133,8 @@ class Form : public QWidget {
   bool focusToPlace_ = false;
   bool otherScreensToPrefetch_ = false;
   bool painted_ = false;           // the window has been painted at least once
+  bool switching_ = false;         // within SwitchScreen
+  bool mapInAfterSwitch_ = false;  // MapInShownScreen was asked for within it
   bool hiddenToGiveBack_ = false;  // after the next paint (ScreenSwitched)
   std::set<const Control*> neverShown_;
   std::function<void()> whenFramed_;

@@ -72,9 +72,12 @@ void morvix_demo::Command5_Click(std::int16_t Index) {
     }
     case 6:  // cancel, back to the menu
       Timer1->setEnabled(false);
-      vis_1(1);
-      Label3->setVisible(true);
-      Picture1->setVisible(false);
+      // The menu's title comes with the menu, in one change of the screen.
+      SwitchScreen([&] {
+        vis_1(1);
+        Label3->setVisible(true);
+        Picture1->setVisible(false);
+      });
       break;
     default:
       break;

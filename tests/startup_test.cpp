@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -140,6 +146,57 @@ TEST(StartUp, TheHiddenScreensPicturesAreGivenBackAndDecodedAgainAhead) {
   window->Command1_Click(0);  // the notice with "starten"
   platform::WaitForBackground();
   EXPECT_GT(barPanel.heldBytes(), 0) << "decoded again while the notice is read";
+}
+
+// How many of the whole pages inside the pixels of `image` this process has in memory now
+// (from /proc/self/pagemap, whose entries say whether a page is present without bringing it
+// in); their number in *pages.
+int PresentPages(const QImage& image, int* pages) {
+  const auto size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(image.constBits());
+  const auto from = (start + size - 1) / size;
+  const auto to = (start + static_cast<std::uintptr_t>(image.sizeInBytes())) / size;
+  if (to <= from) return -1;
+  QFile pagemap(QStringLiteral("/proc/self/pagemap"));
+  if (!pagemap.open(QIODevice::ReadOnly) || !pagemap.seek(static_cast<qint64>(from * 8))) {
+    return -1;
+  }
+  std::vector<std::uint64_t> entries(to - from);
+  const auto bytes = static_cast<qint64>(entries.size() * 8);
+  if (pagemap.read(reinterpret_cast<char*>(entries.data()), bytes) != bytes) return -1;
+  *pages = static_cast<int>(entries.size());
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                        [](std::uint64_t e) { return (e >> 63) & 1; }));
+}
+
+// Back in the menu, the menu panel's pixels, given back while the show was up, are mapped
+// in again by the time the background has done its work: the return asks for it within
+// its switch of screens, and it must not be lost there.
+TEST(StartUp, TheMenusPicturesAreMappedInAgainOnTheWayBack) {
+  DemoFolder folder;
+  WriteDemo(folder, 3);
+  auto window = StartedWindow();
+  window->show();
+  while (!window->windowHandle()->isExposed()) QCoreApplication::processEvents();
+  const auto painted = [&] {
+    window->repaint();
+    QCoreApplication::processEvents();
+    platform::WaitForBackground();
+  };
+  painted();
+  QSize device;
+  const platform::Picture panel = window->Image1->DrawnPicture(&device);
+  const QImage pixels = panel.imageAt(device);
+  ASSERT_FALSE(pixels.isNull());
+  window->Command1_Click(0);
+  window->Command2_Click(1);  // "starten"
+  painted();
+  int pages = 0;
+  ASSERT_EQ(PresentPages(pixels, &pages), 0) << "the show gives the menu panel's pages back";
+
+  window->Command5_Click(6);  // back to the menu, not painted yet
+  platform::WaitForBackground();
+  EXPECT_EQ(PresentPages(pixels, &pages), pages);
 }
 
 TEST(StartUp, CentresTheWindowOnThePrimaryScreen) {
