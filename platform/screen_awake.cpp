@@ -59,7 +59,10 @@ class XScreen {
   void Suspend(bool suspend) {
     if (suspend == suspended_) return;
     Display* display = XDisplay();
-    if (!display || !Supported(display)) return;
+    if (!display) return;
+    // The server's answer does not change while the program runs, and asking waits for it.
+    if (!supported_) supported_ = Supported(display);
+    if (!*supported_) return;
     XScreenSaverSuspend(display, suspend ? True : False);
     XFlush(display);
     suspended_ = suspend;
@@ -96,6 +99,7 @@ class XScreen {
   }
 
   bool suspended_ = false;
+  std::optional<bool> supported_;
 };
 
 // The desktop services that keep a session from going idle, in the order they are asked:
