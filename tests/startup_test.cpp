@@ -115,30 +115,39 @@ TEST(StartUp, ShowScreenPicturesAreDecodedAheadAfterTheFirstPaint) {
   EXPECT_GT(barPanel.heldBytes(), 0);
 }
 
-// What only the hidden screen draws is given back once the new screen is painted, and is
-// decoded again in the background before it is needed.
-TEST(StartUp, TheHiddenScreensPicturesAreGivenBackAndDecodedAgainAhead) {
-  DemoFolder folder;
+// Paints the window now, and lets what follows the paint (pictures given back, decodes
+// ahead) finish.
+void Paint(morvix_demo& window) {
+  window.repaint();
+  QCoreApplication::processEvents();
+  platform::WaitForBackground();
+}
+
+// The window of a demo of three slides in `folder`, shown and painted once.
+std::unique_ptr<morvix_demo> PaintedWindow(DemoFolder& folder) {
   WriteDemo(folder, 3);
   auto window = StartedWindow();
   window->show();
   while (!window->windowHandle()->isExposed()) QCoreApplication::processEvents();
-  const auto painted = [&] {
-    window->repaint();
-    QCoreApplication::processEvents();
-    platform::WaitForBackground();
-  };
-  painted();
+  Paint(*window);
+  return window;
+}
+
+// What only the hidden screen draws is given back once the new screen is painted, and is
+// decoded again in the background before it is needed.
+TEST(StartUp, TheHiddenScreensPicturesAreGivenBackAndDecodedAgainAhead) {
+  DemoFolder folder;
+  const auto window = PaintedWindow(folder);
   const platform::Picture barPanel = window->Image5->picture();
   window->Command1_Click(0);
   window->Command2_Click(1);  // "starten"
-  painted();
+  Paint(*window);
   const platform::Picture slide = window->Image6->picture();
   ASSERT_GT(barPanel.heldBytes(), 0);
   ASSERT_GT(slide.heldBytes(), 0);
 
   window->Command5_Click(6);  // back to the menu
-  painted();
+  Paint(*window);
   EXPECT_EQ(barPanel.heldBytes(), 0) << "the show's pictures are given back with the menu";
   EXPECT_EQ(slide.heldBytes(), 0) << "and so are its slides";
   EXPECT_GT(window->Image1->picture().heldBytes(), 0) << "the menu panel is drawn";
@@ -174,23 +183,14 @@ int PresentPages(const QImage& image, int* pages) {
 // its switch of screens, and it must not be lost there.
 TEST(StartUp, TheMenusPicturesAreMappedInAgainOnTheWayBack) {
   DemoFolder folder;
-  WriteDemo(folder, 3);
-  auto window = StartedWindow();
-  window->show();
-  while (!window->windowHandle()->isExposed()) QCoreApplication::processEvents();
-  const auto painted = [&] {
-    window->repaint();
-    QCoreApplication::processEvents();
-    platform::WaitForBackground();
-  };
-  painted();
+  const auto window = PaintedWindow(folder);
   QSize device;
   const platform::Picture panel = window->Image1->DrawnPicture(&device);
   const QImage pixels = panel.imageAt(device);
   ASSERT_FALSE(pixels.isNull());
   window->Command1_Click(0);
   window->Command2_Click(1);  // "starten"
-  painted();
+  Paint(*window);
   int pages = 0;
   ASSERT_EQ(PresentPages(pixels, &pages), 0) << "the show gives the menu panel's pages back";
 
