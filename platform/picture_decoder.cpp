@@ -39,6 +39,14 @@ QString TooCostly(QSize size, bool progressive) {
       .arg(progressive ? QStringLiteral(", progressives JPEG") : QString());
 }
 
+QString TooLarge(QSize target) {
+  return QStringLiteral("lässt sich nicht auf %1 × %2 Pixel bringen: mehr als %3 Pixel auf "
+                        "einer Seite zeichnet die Vorführung nicht")
+      .arg(target.width())
+      .arg(target.height())
+      .arg(kLargestSide);
+}
+
 QString NotAPicture() { return QStringLiteral("ist kein Bild, das die Vorführung lesen kann"); }
 
 QString Damaged(const QString& detail) {
@@ -690,6 +698,10 @@ QImage Decode(const OpenFile& file, const Header& header, QSize target, QString*
     *why = TooCostly(header.size, header.progressive);
     return {};
   }
+  if (target.width() > kLargestSide || target.height() > kLargestSide) {
+    *why = TooLarge(target);
+    return {};
+  }
   QImage image;
   if (header.format == "jpeg") {
     auto job = std::make_unique<JpegJob>();
@@ -737,6 +749,14 @@ QImage Decode(const OpenFile& file, const Header& header, QSize target, QString*
     return header.format == "jpeg" || header.format == "png" ? image : Settled(image);
   }
   return ScaledTo(image, target);
+}
+
+QSize CheckSize(QSize natural) {
+  QSize size(std::max(1, natural.width() / 8), std::max(1, natural.height() / 8));
+  if (size.width() > kLargestSide || size.height() > kLargestSide) {
+    size = size.scaled(kLargestSide, kLargestSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  }
+  return size;
 }
 
 }  // namespace platform::decoding

@@ -21,6 +21,10 @@ inline constexpr qint64 kMemoryBound = qint64(512) << 20;
 // The most scans a JPEG may have. Ordinary progressive files have about ten.
 inline constexpr int kScanBound = 300;
 
+// The longest side a decode gives. Qt's smooth scaling computes in 32-bit fixed point and
+// goes wrong beyond it, and no screen or window is larger.
+inline constexpr int kLargestSide = 32767;
+
 struct Header {
   QSize size;
   bool opaque = false;
@@ -36,7 +40,12 @@ bool ReadHeader(const OpenFile& file, Header* header, QString* why);
 
 // Decodes all of the picture and returns its pixels scaled to `target`; a JPEG to be
 // shown at half its size or less is decoded directly at a reduced size. Without success
-// returns a null image and puts the reason into *why, as for ReadHeader.
+// returns a null image and puts the reason into *why, as for ReadHeader; a target with a
+// side over kLargestSide is refused so.
 QImage Decode(const OpenFile& file, const Header& header, QSize target, QString* why);
+
+// The size a picture of `natural` size is checked at: an eighth of it, where a JPEG
+// decodes at a fraction of the cost, each side at least 1 and neither over kLargestSide.
+QSize CheckSize(QSize natural);
 
 }  // namespace platform::decoding

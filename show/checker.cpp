@@ -17,6 +17,7 @@
 #include "platform/field_reader.h"
 #include "platform/files.h"
 #include "platform/picture.h"
+#include "platform/picture_decoder.h"
 #include "platform/terminal.h"
 #include "platform/twips.h"
 #include "platform/windows1252.h"
@@ -478,9 +479,8 @@ class Checker {
     }
     QString why;
     const platform::Picture header = platform::Picture::Open(path, &why);
-    if (header.isNull() || !header.Decode(QSize(std::max(1, header.size().width() / 8),
-                                                std::max(1, header.size().height() / 8)),
-                                          &why)) {
+    if (header.isNull() ||
+        !header.Decode(platform::decoding::CheckSize(header.size()), &why)) {
       Add(relative, 0, 0, 0, Severity::Error,
           QStringLiteral("Die Datei %1. Die Vorführung bricht bei Folie %2 ab.")
               .arg(why)

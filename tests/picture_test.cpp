@@ -215,6 +215,48 @@ INSTANTIATE_TEST_SUITE_P(
         GoodPicture{"Bmp1024x768", {1024, 768}, "bmp", false, QImage::Format_RGB32}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Pictures thousands of times longer than wide, or wider than long, within the bound: an
+// eighth of them is longer than Qt's smooth scaling can compute with, the checker still
+// decodes every pixel, and the show draws them like any other.
+class LongPictureTest : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(LongPictureTest, IsCheckedAndShown) {
+  DemoFolder folder;
+  folder.WriteBytes(QStringLiteral("daten/lang.bmp"), hostile::Bmp(GetParam(), true));
+  folder.WriteScript("morvix.dmo", Record("lang.bmp", "12", "", "Folie"));
+  for (const checker::Finding& finding : checker::CheckFolder(folder.path()).findings) {
+    EXPECT_NE(finding.severity, checker::Severity::Error) << finding.text.toStdString();
+  }
+  QString why;
+  const platform::Picture picture =
+      platform::Picture::Open(folder.path() + "daten/lang.bmp", &why);
+  ASSERT_FALSE(picture.isNull()) << why.toStdString();
+  const QSize shown = GetParam().scaled(1016, 600, Qt::KeepAspectRatio).expandedTo({1, 1});
+  ASSERT_TRUE(picture.Decode(shown, &why)) << why.toStdString();
+  EXPECT_EQ(picture.imageAt(shown).size(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LongPictureTest,
+                         ::testing::Values(QSize(1, 134217728), QSize(2, 67108864),
+                                           QSize(2097152, 32), QSize(40000, 3000)),
+                         [](const auto& info) {
+                           return "W" + std::to_string(info.param.width()) + "H" +
+                                  std::to_string(info.param.height());
+                         });
+
+// Asked for more pixels a side than a screen has, the decoder says so instead of scaling.
+TEST(PictureDecode, ASideLongerThanAnyScreenIsRefusedWithTheSize) {
+  DemoFolder folder;
+  folder.WriteBytes(QStringLiteral("daten/lang.bmp"), hostile::Bmp({2, 100000}, true));
+  QString why;
+  const platform::Picture picture =
+      platform::Picture::Open(folder.path() + "daten/lang.bmp", &why);
+  ASSERT_FALSE(picture.isNull()) << why.toStdString();
+  EXPECT_FALSE(picture.Decode({1, 50000}, &why));
+  EXPECT_TRUE(why.contains(QString::fromUtf8("lässt sich nicht auf 1 × 50000 Pixel bringen")))
+      << why.toStdString();
+}
+
 // The process's address space in kB, from the system's own count.
 long AddressSpaceKb() {
   QFile status(QStringLiteral("/proc/self/status"));

@@ -1,5 +1,5 @@
 // Any bytes as a slide picture, read the way the show reads one: the header first, and when
-// the header passes, the whole decode at a small size and at the natural size's eighth.
+// the header passes, the whole decode at the size a check asks for and at a small size.
 // Whatever the bytes, the reading has to end (libFuzzer's timeout catches a decode that
 // does not), take no more memory than the bound, and give either pixels of the size asked
 // for or a reason.
@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (header.cost > platform::decoding::kMemoryBound) Stop("a header over the bound passed");
-  Decode(file, header,
-         QSize(std::max(1, header.size.width() / 8), std::max(1, header.size.height() / 8)));
+  Decode(file, header, platform::decoding::CheckSize(header.size));
   Decode(file, header, QSize(17, 13));
   return 0;
 }
