@@ -103,7 +103,9 @@ void Picture::MapIn(QSize target) const {
 }
 
 bool Picture::Decode(QSize target, QString* why) const {
-  if (!data_ || target.isEmpty()) return false;
+  if (!data_) return false;
+  // Fitted to less than a pixel, the picture has nothing to draw and nothing to decode.
+  if (target.isEmpty()) return true;
   std::unique_lock lock(data_->mutex);
   const auto key = Key(target);
   if (data_->ready.count(key) || data_->images.count(key)) return true;
@@ -130,7 +132,7 @@ bool Picture::Decode(QSize target, QString* why) const {
 
 QImage Picture::imageAt(QSize target) const {
   QString why;
-  if (!Decode(target, &why)) return {};
+  if (target.isEmpty() || !Decode(target, &why)) return {};
   std::lock_guard lock(data_->mutex);
   if (const auto made = data_->ready.find(Key(target)); made != data_->ready.end()) {
     return made->second;
@@ -140,7 +142,7 @@ QImage Picture::imageAt(QSize target) const {
 
 QImage Picture::imageToDraw(QSize target) const {
   const QImage image = imageAt(target);
-  if (image.isNull() && !isNull()) {
+  if (image.isNull() && !isNull() && !target.isEmpty()) {
     // The header was readable when the picture was loaded, the pixels are not. A failure
     // cannot leave a paint event half done: it is raised as soon as control is back in the
     // event loop.

@@ -55,7 +55,8 @@ class Picture {
 
   // Decodes the pixels at `target` now unless they are decoded already: a decode that has
   // begun ahead is waited for, one that has not is done here. False, with the end of a
-  // sentence about the file in *why, when the picture does not decode whole.
+  // sentence about the file in *why, when the picture does not decode whole. An empty
+  // target has nothing to decode.
   bool Decode(QSize target, QString* why) const;
 
   // The same for a paint event: pixels that can no longer be decoded are a run-time

@@ -146,7 +146,11 @@ platform::Picture morvix_demo::DecodeSlide(int n) {
   QString failure;
   const platform::Picture picture =
       FindSlidePicture(slidePictures_, datenpfad, slide.picture, n, &failure);
-  if (QString why; picture.isNull() || !picture.Decode(DrawnSize(picture), &why)) return {};
+  if (picture.isNull()) return {};
+  // A picture fitted to less than a pixel is not decoded to be shown: it is not given as
+  // decoded either.
+  const QSize drawn = DrawnSize(picture);
+  if (QString why; drawn.isEmpty() || !picture.Decode(drawn, &why)) return {};
   return picture;
 }
 

@@ -277,6 +277,30 @@ TEST_F(DisplayTest, PixelsThatDoNotDecodeFailNamingTheSlide) {
   EXPECT_TRUE(reported.contains("lässt sich nicht dekodieren")) << reported.toStdString();
 }
 
+// A picture 1 pixel wide and 40000 high is fitted to 604 pixels high and less than one
+// wide: the checker calls that a warning, and the show plays the slide with its caption
+// and draws nothing of the picture, neither when it is shown nor when it is painted.
+TEST_F(DisplayTest, APictureFittedToNoWidthShowsItsSlideWithoutIt) {
+  folder.WritePicture("p.jpg", 1, 40000);
+  folder.WriteScript("s.dmo", Record("p.jpg", "12", "", "schmal"));
+  window->dmo_laden("s.dmo");
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->vis_1(0);
+  window->Picture1->setVisible(true);
+  QString reported;
+  platform::SetFailureHandlerForTesting(
+      [&](const platform::RuntimeFailure& failure) { reported = failure.message(); });
+  EXPECT_NO_THROW(window->demoshow(1));
+  window->Picture1->repaint();
+  QTest::qWait(50);
+  platform::SetFailureHandlerForTesting(nullptr);
+  EXPECT_TRUE(reported.isEmpty()) << reported.toStdString();
+  EXPECT_EQ(window->Label1->Caption(), "schmal");
+  EXPECT_EQ(window->Image6->picture().path(), folder.path() + "daten/p.jpg");
+  EXPECT_EQ(window->Image6->Width(), 0);
+}
+
 // A NUL would cut the name short for the system: the picture of the part before it must
 // not be shown in its place.
 TEST_F(DisplayTest, AControlCharacterInAPictureNameFailsAtItsSlide) {
