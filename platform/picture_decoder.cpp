@@ -678,9 +678,13 @@ bool ReadHeader(const OpenFile& file, Header* header, QString* why) {
     header->opaque = format != QImage::Format_Invalid &&
                      pixels.colorModel() != QPixelFormat::Indexed &&
                      pixels.alphaUsage() == QPixelFormat::IgnoresAlpha;
-    const qint64 bytesPerPixel =
-        std::max<qint64>(4, format == QImage::Format_Invalid ? 4 : pixels.bitsPerPixel() / 8);
-    header->cost = qint64(size.width()) * size.height() * bytesPerPixel;
+    // Qt's decoder holds the rows in whole 32-bit words. Scaling works on 32-bit pixels: a
+    // picture in any other format is converted to them first, beside its decoded rows.
+    const int bits = format == QImage::Format_Invalid ? 32 : pixels.bitsPerPixel();
+    header->cost = (qint64(size.width()) * bits + 31) / 32 * 4 * size.height();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) {
+      header->cost += qint64(size.width()) * size.height() * 4;
+    }
   }
   if (header->size.isEmpty()) {
     *why = NotAPicture();

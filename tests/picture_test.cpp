@@ -64,6 +64,13 @@ const std::vector<BadPictureFile> kBadFiles = {
        return hostile::Bmp({16000, 16000}, true);
      },
      kTooCostly},
+    // Its rows take 4 bytes each, 512 MB in all, and scaling converts them to as many
+    // 32-bit pixels beside them.
+    {"RleBmp1x134217728", "p.bmp",
+     [] {
+       return hostile::Bmp({1, 134217728}, true);
+     },
+     kTooCostly},
     {"PngTinyBody30000", "p.png", [] { return hostile::Png(kHuge, false); }, kTooCostly},
     {"PngDeflateBomb30000", "p.png", [] { return hostile::Png(kHuge, true); }, kTooCostly},
     {"ScanBomb20000", "p.jpg",
@@ -215,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodPicture{"Bmp1024x768", {1024, 768}, "bmp", false, QImage::Format_RGB32}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Pictures thousands of times longer than wide, or wider than long, within the bound: an
+// Pictures thousands of times longer than wide, or wider than long, within the bound (1 ×
+// 67108864 at 8 bits takes 256 MB of rows and 256 MB of 32-bit pixels, just the bound): an
 // eighth of them is longer than Qt's smooth scaling can compute with, the checker still
 // decodes every pixel, and the show draws them like any other.
 class LongPictureTest : public ::testing::TestWithParam<QSize> {};
@@ -237,8 +245,8 @@ TEST_P(LongPictureTest, IsCheckedAndShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, LongPictureTest,
-                         ::testing::Values(QSize(1, 134217728), QSize(2, 67108864),
-                                           QSize(2097152, 32), QSize(40000, 3000)),
+                         ::testing::Values(QSize(1, 67108864), QSize(1, 67108863),
+                                           QSize(2097152, 32), QSize(40000, 2000)),
                          [](const auto& info) {
                            return "W" + std::to_string(info.param.width()) + "H" +
                                   std::to_string(info.param.height());
