@@ -279,6 +279,10 @@ const Label::Prepared* Label::PreparedForNow() const {
 
 bool Label::ShowsPreparedCaption() const { return PreparedForNow() != nullptr; }
 
+QRect Label::LaidOutText() const {
+  return fontMetrics().boundingRect(contentsRect(), int(alignment()) | Qt::TextWordWrap, text());
+}
+
 void Label::paintEvent(QPaintEvent* event) {
   if (const Prepared* made = PreparedForNow()) {
     QPainter(this).drawImage(0, 0, made->pixels);

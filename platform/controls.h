@@ -117,6 +117,10 @@ class Label : public QLabel, public Control {
   void PrepareCaption(const QString& caption, float points, bool bold);
   // Whether what the label shows now was drawn ahead.
   bool ShowsPreparedCaption() const;
+  // The text laid out as the label draws it: wrapped at words within the label, a word
+  // longer than a line running on past its right edge. Its height is the label's height for
+  // its width: the label has no frame, margin or indent.
+  QRect LaidOutText() const;
 
   std::function<void()> onClick;
 

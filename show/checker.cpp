@@ -541,8 +541,10 @@ class Checker {
     const bool cut = slide.shown.caption.size() > kLongestMeasuredCaption;
     caption->setCaption(cut ? slide.shown.caption.first(kLongestMeasuredCaption)
                             : slide.shown.caption);
-    CheckCaptionWidth(slide, *caption, cut);
-    const int needed = caption->heightForWidth(caption->width());
+    // One layout serves both measures: laying out is most of a check's time.
+    const QRect laidOut = caption->LaidOutText();
+    CheckCaptionWidth(slide, *caption, laidOut, cut);
+    const int needed = laidOut.height();
     if (needed <= caption->height()) return;
     const int lineSpacing = std::max(1, caption->fontMetrics().lineSpacing());
     const int neededLines = (needed + lineSpacing - 1) / lineSpacing;
@@ -560,12 +562,9 @@ class Checker {
 
   // The caption label reaches past the window's right edge: a line laid out beyond what the
   // window shows of it loses its last letters.
-  void CheckCaptionWidth(const Slide& slide, const platform::Label& caption, bool cut) {
+  void CheckCaptionWidth(const Slide& slide, const platform::Label& caption,
+                         const QRect& laidOut, bool cut) {
     const int seen = platform::ToPixels(morvix_demo::kClientWidth) - caption.x();
-    // Laid out as the label draws its plain text: wrapped at words within its width, a word
-    // longer than a line running on past it.
-    const QRect laidOut = caption.fontMetrics().boundingRect(
-        caption.contentsRect(), int(caption.alignment()) | Qt::TextWordWrap, caption.text());
     const int widest = laidOut.right() + 1;
     if (widest <= seen) return;
     AtField(slide, 10, Severity::Warning,

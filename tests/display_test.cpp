@@ -125,6 +125,32 @@ TEST_F(DisplayTest, AVeryLongCaptionIsKeptWholeAndDrawnAsItsFirstLines) {
   }
 }
 
+// The checker measures a caption's lines and its widest line from one layout of it: its
+// height must be what the caption label needs for its width, for captions of one line and
+// of many, with breaks, with a word longer than a line, small and large, plain and bold.
+TEST_F(DisplayTest, ACaptionsLayoutIsAsHighAsTheLabelNeedsIt) {
+  platform::Label* label = window->Label1;
+  const QString captions[] = {
+      QStringLiteral("Kurz"),
+      QStringLiteral("Die Kurvenanpassung: Modell wählen, Startwerte schätzen lassen, Parameter "
+                     "festhalten oder freigeben."),
+      QStringLiteral("Erste Zeile\r\nzweite\n\rdritte\rvierte"),
+      QStringLiteral("Levenberg").repeated(20) + QStringLiteral(" und danach"),
+      QStringLiteral("Wort ").repeated(300),
+  };
+  for (const QString& caption : captions) {
+    for (const float points : {1.0f, 9.75f, 24.0f, 72.0f}) {
+      for (const bool bold : {false, true}) {
+        label->setFontSize(points);
+        label->setFontBold(bold);
+        label->setCaption(caption);
+        EXPECT_EQ(label->LaidOutText().height(), label->heightForWidth(label->width()))
+            << caption.left(20).toStdString() << " " << points << (bold ? " bold" : "");
+      }
+    }
+  }
+}
+
 TEST_F(DisplayTest, EndOfTable) {
   folder.WritePicture("p.jpg", 100, 100);
   QString script;
