@@ -88,6 +88,12 @@ void Form::setBackColor(const QColor& color) {
 
 void Form::setPicture(const Picture& picture) {
   picture_ = picture;
+  // An opaque backdrop as large as the window hides its background colour, which is then
+  // not filled in first each time the window is painted: on a return to the menu that
+  // fill alone took longer than drawing the backdrop.
+  const QSize covered = picture.size();
+  setAttribute(Qt::WA_OpaquePaintEvent,
+               picture.opaque() && covered.width() >= width() && covered.height() >= height());
   update();
 }
 
@@ -337,7 +343,11 @@ void Form::Framed() {
 void Form::paintEvent(QPaintEvent* event) {
   if (picture_.isNull()) return;
   QPainter painter(this);
-  picture_.Draw(painter, QPoint(0, 0), picture_.size(), event->region());
+  if (!picture_.Draw(painter, QPoint(0, 0), picture_.size(), event->region()) &&
+      testAttribute(Qt::WA_OpaquePaintEvent)) {
+    // Its pixels could not be made (a failure on its way): the colour stands in for it.
+    painter.fillRect(event->rect(), palette().brush(QPalette::Window));
+  }
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -152,10 +152,10 @@ QImage Picture::imageToDraw(QSize target) const {
   return image;
 }
 
-void Picture::Draw(QPainter& painter, QPoint at, QSize logical, const QRegion& exposed) const {
+bool Picture::Draw(QPainter& painter, QPoint at, QSize logical, const QRegion& exposed) const {
   const QSize device = DevicePixels(painter.device(), logical);
   QImage image = imageToDraw(device);
-  if (image.isNull()) return;
+  if (image.isNull()) return false;
   if (device != logical) image.setDevicePixelRatio(painter.device()->devicePixelRatioF());
   const auto draw = [&] {
     if (device == logical) {
@@ -166,7 +166,7 @@ void Picture::Draw(QPainter& painter, QPoint at, QSize logical, const QRegion& e
   };
   if (exposed.isEmpty()) {
     draw();
-    return;
+    return true;
   }
   for (const QRect& rect : exposed & QRect(at, logical)) {
     painter.save();
@@ -174,6 +174,7 @@ void Picture::Draw(QPainter& painter, QPoint at, QSize logical, const QRegion& e
     draw();
     painter.restore();
   }
+  return true;
 }
 
 qsizetype Picture::heldBytes() const {

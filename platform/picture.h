@@ -68,8 +68,9 @@ class Picture {
   // picture's own detail instead of enlarged logical pixels. With `exposed`, the part of
   // the widget its paint event asks for, only that part is drawn, a rectangle at a time:
   // Qt leaves out what opaque controls in front cover, and a picture clipped to a region of
-  // several rectangles is drawn line by line, where clipped to one it is copied.
-  void Draw(QPainter& painter, QPoint at, QSize logical, const QRegion& exposed = {}) const;
+  // several rectangles is drawn line by line, where clipped to one it is copied. False
+  // when there is nothing to draw: the picture is null, or its pixels could not be made.
+  bool Draw(QPainter& painter, QPoint at, QSize logical, const QRegion& exposed = {}) const;
 
   // Starts decoding the pixels at `target` on another thread, so that they are ready
   // when first drawn.

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "platform/background.h"
+#include "platform/form.h"
 #include "platform/picture_decoder.h"
 #include "show/checker.h"
 #include "show/slide_pictures.h"
@@ -334,6 +335,58 @@ TEST(PictureDraw, FillsEachRectangleOfTheExposedRegionAndNothingElse) {
                                 : QColor(Qt::black).rgb();
       ASSERT_EQ(canvas.pixel(p), expected) << "at " << x << ", " << y;
     }
+  }
+}
+
+// A window's backdrop is drawn at its own size over the window's colour: where it does not
+// reach, or where it is transparent, the colour shows; an opaque one as large as the window
+// hides it.
+TEST(FormBackdrop, TheColourShowsWhereTheBackdropDoesNotCover) {
+  const QColor colour(0x00, 0x00, 0x80);
+  const QColor drawn(0xE0, 0x20, 0x20);
+  const QSize window(60, 40);  // pixels: the form is made in twips, 15 a pixel
+  const struct {
+    const char* name;
+    const char* file;
+    QSize size;
+    bool transparent;  // its top-left quarter
+    QColor corner;     // the window's top-left and bottom-right pixels
+    QColor farCorner;
+  } cases[] = {
+      {"smaller", "klein.jpg", {30, 20}, false, drawn, colour},
+      {"as large", "gross.jpg", window, false, drawn, drawn},
+      {"larger", "groesser.jpg", {80, 50}, false, drawn, drawn},
+      {"as large, partly transparent", "glas.png", window, true, colour, drawn},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    QImage source(c.size, c.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    source.fill(drawn);
+    if (c.transparent) {
+      QPainter painter(&source);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.fillRect(0, 0, c.size.width() / 2, c.size.height() / 2, Qt::transparent);
+    }
+    const QString path = dir.filePath(QLatin1String(c.file));
+    ASSERT_TRUE(source.save(path, nullptr, 100)) << c.name;
+    QString why;
+    const platform::Picture picture = platform::Picture::Open(path, &why);
+    ASSERT_FALSE(picture.isNull()) << why.toStdString();
+    platform::Form form(window.width() * 15, window.height() * 15);
+    form.setBackColor(colour);
+    form.setPicture(picture);
+    const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), window) << c.name;
+    // A JPEG's colours come back within a step or two.
+    const auto near = [](QColor a, QColor b) {
+      return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+             std::abs(a.blue() - b.blue()) <= 3;
+    };
+    EXPECT_TRUE(near(shown.pixelColor(0, 0), c.corner))
+        << c.name << ": " << shown.pixelColor(0, 0).name().toStdString();
+    const QPoint far(window.width() - 1, window.height() - 1);
+    EXPECT_TRUE(near(shown.pixelColor(far), c.farCorner))
+        << c.name << ": " << shown.pixelColor(far).name().toStdString();
   }
 }
 
