@@ -79,8 +79,8 @@ constexpr double kLimitMemory = 1.70;
 constexpr double kLimitAboveBareMB = 14;
 // From the show back to the menu, key press to pixels, against a step of the same run.
 constexpr double kLimitMenu = 2;
-// Returns spread from 1.8 to 3.5 ms within one run on a quiet machine: the median of seven
-// moved the ratio by a third from run to run, that of fifteen holds it closer.
+// Returns spread widely within one run (1.7 to 5.8 ms on a quiet machine): the median of seven
+// moved the ratio by half from run to run, that of fifteen holds it closer.
 constexpr int kMenuReturns = 15;
 
 // The screen is wide enough to hold feh's window at its left and the program's window,
