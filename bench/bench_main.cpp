@@ -413,6 +413,19 @@ int main(int argc, char** argv) {
   BenchFolder benchFolder;
   folder = &benchFolder;
 
+  // --loads-only: the three record-loading lines alone, in a few seconds.
+  const auto compareLoads = [] {
+    const auto loads = LoadRuns();
+    bool ok = CompareRuns(loads, "load 30000 records / load 10000 records", "load 30000",
+                          "load 10000", 3.6);
+    ok &= CompareRuns(loads, "load 100000 records / load 10000 records", "load 100000",
+                      "load 10000", 12);
+    ok &= CompareRuns(loads, "load 10000 records / read and decode the same file", "load 10000",
+                      "read and decode", 3.0);
+    return ok;
+  };
+  if (argc == 2 && std::string(argv[1]) == "--loads-only") return compareLoads() ? 0 : 1;
+
   // The repetitions of all benchmarks run in a random order, so that a baseline and what is
   // compared with it meet the same load of a shared machine. Given flags come later and win.
   std::vector<char*> arguments(argv, argv + argc);
@@ -457,13 +470,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return ok ? 0 : 1;
   }
-  const auto loads = LoadRuns();
-  ok &= CompareRuns(loads, "load 30000 records / load 10000 records", "load 30000", "load 10000",
-                    3.6);
-  ok &= CompareRuns(loads, "load 100000 records / load 10000 records", "load 100000", "load 10000",
-                    12);
-  ok &= CompareRuns(loads, "load 10000 records / read and decode the same file", "load 10000",
-                    "read and decode", 3.0);
+  ok &= compareLoads();
   const auto held = reporter.heldMB.find("ShowSlide/foto");
   ok &= Check("memory held for the 6000x4000 slide, MB",
               held == reporter.heldMB.end() ? -1.0 : held->second, 16);
