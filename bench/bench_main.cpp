@@ -17,8 +17,10 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -157,63 +159,65 @@ std::unique_ptr<morvix_demo> ShowWindow() {
 }
 
 // Script loading, timed outside Google Benchmark: its ratios are each the median of five
-// runs, and in each run the loads and their baseline are measured once each, in a random
-// order, so that a ratio compares times taken within moments of each other.
+// runs. A run times every measure five times, in rounds that each take every measure once in
+// a random order, and keeps each measure's median. This machine's speed changes in phases
+// (the same load takes 1.0 or 1.9 ms); a phase then meets a run's measures alike, where whole
+// blocks of one measure's calls could each fall in a different phase.
 constexpr int kLoadRuns = 5;
+constexpr int kLoadRounds = 5;
 const int kLoadedRecords[] = {10000, 30000, 100000};
 
-// The median of `times` timings of `act` in ms, after one untimed call; `prepare` runs
-// before each call, untimed.
-template <typename Prepare, typename Act>
-double MedianMs(int times, Prepare prepare, Act act) {
-  prepare();
-  act();
-  std::vector<double> ms;
-  for (int i = 0; i < times; ++i) {
-    prepare();
-    QElapsedTimer timer;
-    timer.start();
-    act();
-    ms.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
-// Per run, the time of each measure: "load N" and "read and decode".
+// Per run, the time of each measure in ms: "load N" and "read and decode".
 std::vector<std::map<std::string, double>> LoadRuns() {
   morvix_demo window;
-  const auto load = [&](int records) {
+  struct Measure {
+    std::string name;
+    std::function<void()> prepare;  // untimed
+    std::function<void()> act;
+  };
+  std::vector<Measure> measures;
+  for (const int records : kLoadedRecords) {
     // Emptying the table belongs to the menu button, not to the load.
-    return MedianMs(
-        records >= 100000 ? 3 : 5, [&] { window.List2->Clear(); },
-        [&] { window.dmo_laden(QStringLiteral("s%1.dmo").arg(records)); });
-  };
-  const auto readAndDecode = [&] {
-    const QString path = folder->path(QStringLiteral("s10000.dmo"));
-    return MedianMs(
-        5, [] {},
-        [&] {
-          QFile file(path);
-          file.open(QIODevice::ReadOnly);
-          QString text = QStringDecoder("windows-1252").decode(file.readAll());
-          benchmark::DoNotOptimize(text);
-        });
-  };
+    measures.push_back({"load " + std::to_string(records), [&] { window.List2->Clear(); },
+                        [&window, records] {
+                          window.dmo_laden(QStringLiteral("s%1.dmo").arg(records));
+                        }});
+  }
+  const QString path = folder->path(QStringLiteral("s10000.dmo"));
+  measures.push_back({"read and decode", [] {}, [path] {
+                        QFile file(path);
+                        file.open(QIODevice::ReadOnly);
+                        QString text = QStringDecoder("windows-1252").decode(file.readAll());
+                        benchmark::DoNotOptimize(text);
+                      }});
+  for (const Measure& measure : measures) {  // one untimed call each
+    measure.prepare();
+    measure.act();
+  }
   std::vector<std::map<std::string, double>> runs(kLoadRuns);
-  std::vector<int> order = {0, 1, 2, 3};  // the three loads, then the plain read
+  std::vector<std::size_t> order(measures.size());
+  std::iota(order.begin(), order.end(), 0);
   for (auto& run : runs) {
-    std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
-    for (const int measure : order) {
-      if (measure == 3) {
-        run["read and decode"] = readAndDecode();
-      } else {
-        const int records = kLoadedRecords[measure];
-        run["load " + std::to_string(records)] = load(records);
+    std::map<std::string, std::vector<double>> ms;
+    for (int round = 0; round < kLoadRounds; ++round) {
+      std::shuffle(order.begin(), order.end(), *QRandomGenerator::global());
+      for (const std::size_t index : order) {
+        const Measure& measure = measures[index];
+        measure.prepare();
+        QElapsedTimer timer;
+        timer.start();
+        measure.act();
+        ms[measure.name].push_back(timer.nsecsElapsed() / 1e6);
       }
     }
-    window.List2->Clear();
+    for (const auto& [name, times] : ms) run[name] = Median(times);
   }
+  window.List2->Clear();
   return runs;
 }
 
@@ -229,8 +233,7 @@ bool CompareRuns(const std::vector<std::map<std::string, double>>& runs, const c
     ratios.push_back(ratio);
   }
   std::printf("\n");
-  std::sort(ratios.begin(), ratios.end());
-  return Check(what, ratios[ratios.size() / 2], limit);
+  return Check(what, Median(ratios), limit);
 }
 
 // demoshow of the only slide, then a synchronous repaint of the show area: the slide is
