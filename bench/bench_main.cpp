@@ -27,6 +27,7 @@
 #include "app/morvix_demo.h"
 #include "bench/hostile_check.h"
 #include "bench/script_memory.h"
+#include "bench/virtual_display.h"
 #include "platform/application.h"
 #include "platform/background.h"
 #include "platform/files.h"
@@ -167,11 +168,6 @@ constexpr int kLoadRuns = 5;
 constexpr int kLoadRounds = 5;
 const int kLoadedRecords[] = {10000, 30000, 100000};
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // Per run, the time of each measure in ms: "load N" and "read and decode".
 std::vector<std::map<std::string, double>> LoadRuns() {
   morvix_demo window;
@@ -215,7 +211,7 @@ std::vector<std::map<std::string, double>> LoadRuns() {
         ms[measure.name].push_back(timer.nsecsElapsed() / 1e6);
       }
     }
-    for (const auto& [name, times] : ms) run[name] = Median(times);
+    for (const auto& [name, times] : ms) run[name] = bench::Median(times);
   }
   window.List2->Clear();
   return runs;
@@ -233,7 +229,7 @@ bool CompareRuns(const std::vector<std::map<std::string, double>>& runs, const c
     ratios.push_back(ratio);
   }
   std::printf("\n");
-  return Check(what, Median(ratios), limit);
+  return Check(what, bench::Median(ratios), limit);
 }
 
 // demoshow of the only slide, then a synchronous repaint of the show area: the slide is
