@@ -179,13 +179,13 @@ std::vector<std::map<std::string, double>> LoadRuns() {
   std::vector<Measure> measures;
   for (const int records : kLoadedRecords) {
     // Emptying the table belongs to the menu button, not to the load.
-    measures.push_back({"load " + std::to_string(records), [&] { window.List2->Clear(); },
-                        [&window, records] {
-                          window.dmo_laden(QStringLiteral("s%1.dmo").arg(records));
-                        }});
+    measures.push_back(
+        {"load " + std::to_string(records), [&] { window.List2->Clear(); },
+         [&window, records] { window.dmo_laden(QStringLiteral("s%1.dmo").arg(records)); }});
   }
   const QString path = folder->path(QStringLiteral("s10000.dmo"));
-  measures.push_back({"read and decode", [] {}, [path] {
+  measures.push_back({"read and decode", [] {},
+                      [path] {
                         QFile file(path);
                         file.open(QIODevice::ReadOnly);
                         QString text = QStringDecoder("windows-1252").decode(file.readAll());
